@@ -1,0 +1,26 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages that building, running and testing Quorvel 2 need. Safe to run again.
+set -euo pipefail
+
+packages=(
+  build-essential cmake ninja-build pkg-config
+  qt6-base-dev qt6-webengine-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-qpa-plugins
+  libgl-dev libgl1-mesa-dri
+  fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
+  fcitx5-frontend-qt6
+)
+if [ "${1:-}" = "--test" ]; then
+  packages+=(xvfb xauth xdotool x11-utils dbus-x11 libgtest-dev libbenchmark-dev clang clang-tidy libclang-rt-14-dev)
+fi
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"

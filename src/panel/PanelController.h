@@ -1,0 +1,59 @@
+// The editor panel: selector, property, value and unit boxes, the Color button, the hidden OK button and the
+// description labels. Choices and typing in the boxes write declarations into the text; changes of the text, the
+// selector or the property show the value the text holds.
+#pragma once
+
+#include "ui/controls/Controls.h"
+#include "ui/platform/CommonDialog.h"
+
+#include <QString>
+
+#include <functional>
+
+namespace quorvel::panel {
+
+struct PanelControls {
+    ui::ComboBox& selector; // cmbStyle(0)
+    ui::ComboBox& property; // cmbStyle(1)
+    ui::ComboBox& value;    // cmbStyle(2)
+    ui::ComboBox& unit;     // cmbStyle(3)
+    ui::Label& selectorInfo; // lblInfo(0)
+    ui::Label& propertyInfo; // lblInfo(1)
+    ui::Label& valueInfo;    // lblInfo(2)
+    ui::Button& color;       // cmdColor
+    ui::Button& ok;          // cmdValue, never shown
+    ui::TextBox& text;       // txtCSS
+};
+
+class PanelController {
+public:
+    // Fills the selector, property and unit lists and connects every handler. `collapseSetting` returns the
+    // current Setting_ErazeDoubleNL; the collapse is on exactly when it is "load".
+    PanelController(PanelControls controls, CommonDialog& dialog, std::function<QString()> collapseSetting);
+
+    // Start-up: selects "BODY", then "color", then clears SuppressValueClick.
+    void start();
+
+    void ShowCurrentValue();
+
+    bool suppressValueClick() const { return suppressValueClick_; }
+
+private:
+    void dispatch(int index);
+    void selectorEvent();
+    void propertyEvent();
+    void valueEvent();
+    void commit();
+    void rawCommit();
+    void colorClicked();
+    void LoadNumberList();
+    void LoadColorList();
+
+    PanelControls c_;
+    CommonDialog& dialog_;
+    std::function<QString()> collapseSetting_;
+    bool suppressValueClick_ = false;
+    int displayDepth_ = 0; // > 0 while ShowCurrentValue runs: box changes then only describe, never commit
+};
+
+} // namespace quorvel::panel

@@ -1,0 +1,103 @@
+// The controls layer: thin wrappers around the real widgets that raise the program's events by its rules.
+//
+//  1. Click: a choice from a box's list (mouse, arrow keys, the wheel on the focused box, choosing the same item
+//     again), and an item selected by the program (selectItem). A choice raises Click only.
+//  2. Change: every edit of a box's or the text box's text by the user, one per keystroke or paste.
+//  3. Change: a text set by the program, only when it differs from the old one, raised at once, nested inside the
+//     setting call.
+//  4. Clearing a list empties the text and raises nothing; adding items raises nothing, keeps the text and leaves
+//     no item selected.
+//
+// Handlers are plain callables, set once by whoever owns the panel. Everything runs synchronously.
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QComboBox;
+class QPlainTextEdit;
+class QLabel;
+class QPushButton;
+
+namespace quorvel::ui {
+
+class ComboBox : public QObject {
+    Q_OBJECT
+public:
+    // Takes over an editable combo box: no inline completion, no insertion on Enter, wheel only when focused.
+    explicit ComboBox(QComboBox* box);
+    QComboBox* widget() const { return box_; }
+
+    QString text() const;
+    void setText(const QString& text); // rule 3
+    void selectItem(int index);        // rule 1: the text becomes the item's, then Click
+    void clearList();                  // rule 4
+    void addItem(const QString& item); // rule 4
+    int count() const;
+    QString itemText(int index) const;
+
+    // "Shown" is the control's own state (!isHidden()), true even before the window is on screen.
+    bool isShown() const;
+    void setShown(bool shown);
+    int width() const;
+    void setWidth(int width);
+
+    std::function<void()> onClick;
+    std::function<void()> onChange;
+
+private:
+    void raiseClick();
+    void raiseChange();
+    QComboBox* box_;
+};
+
+class TextBox : public QObject {
+    Q_OBJECT
+public:
+    // Takes over a plain text edit: Tab and Shift+Tab move the focus, Ctrl+Tab types a tab.
+    explicit TextBox(QPlainTextEdit* edit);
+    QPlainTextEdit* widget() const { return edit_; }
+
+    // The exact text with CR LF line ends (no-break spaces kept).
+    QString text() const;
+    // An edit: only the changed span is replaced, in one undo step; caret and scroll are kept. Rule 3.
+    void setText(const QString& text);
+    // A new document: the whole text is replaced and the undo history cleared. Rule 3.
+    void replaceAll(const QString& text);
+
+    std::function<void()> onChange;
+
+private:
+    QPlainTextEdit* edit_;
+    QString last_; // the text as of the last Change, to tell real changes from Qt's extra textChanged
+    bool editing_ = false;
+};
+
+class Label {
+public:
+    explicit Label(QLabel* label) : label_(label) {}
+    QLabel* widget() const { return label_; }
+    QString caption() const;
+    void setCaption(const QString& caption); // the label sizes itself to its caption
+
+private:
+    QLabel* label_;
+};
+
+class Button : public QObject {
+    Q_OBJECT
+public:
+    explicit Button(QPushButton* button);
+    QPushButton* widget() const { return button_; }
+    bool isShown() const;
+    void setShown(bool shown);
+    void click(); // as if the user clicked it
+    std::function<void()> onClick;
+
+private:
+    QPushButton* button_;
+};
+
+} // namespace quorvel::ui
