@@ -87,7 +87,7 @@ QString errnoReason(int error) {
 
 // The reason a write to `path` failed: first what the system said, then what the file system shows now.
 QString writeFailureReason(const QString& path, int error) {
-    const QString fromErrno = errnoReason(error);
+    QString fromErrno = errnoReason(error);
     if (!fromErrno.isEmpty())
         return fromErrno;
     const QFileInfo file(path);
@@ -107,7 +107,7 @@ QString readFailureReason(const QString& path, int error) {
         return isFolder();
     if (!file.exists())
         return notFound();
-    const QString fromErrno = errnoReason(error);
+    QString fromErrno = errnoReason(error);
     if (!fromErrno.isEmpty())
         return fromErrno;
     if (!file.isReadable())
