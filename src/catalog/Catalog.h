@@ -2,6 +2,7 @@
 // Constant tables and exact, case-sensitive lookups that never trim.
 #pragma once
 
+#include <array>
 #include <optional>
 #include <span>
 #include <string_view>
@@ -16,14 +17,22 @@ std::span<const Text> SelectorItems();
 // The description of a selector text, or "" when no row names it.
 Text SelectorDescription(Text selector);
 
+// One row of the description table: the selector texts it names (unused places empty) and its description.
+struct SelectorRow {
+    std::array<Text, 3> texts;
+    Text description;
+};
+// The 51 rows of the description table, for walking it as a whole.
+std::span<const SelectorRow> SelectorRows();
+
 // --- Properties --------------------------------------------------------------------------------------------
 enum class Kind { NumberList, ColorList, FixedList, Free };
 
 struct PropertyEntry {
     Text name;
-    Text caption1;                 // for the property description label
-    Text caption2;                 // for the value description label
-    std::span<const Text> values;  // the entry's own value items, in order (may be empty)
+    Text caption1;                // for the property description label
+    Text caption2;                // for the value description label
+    std::span<const Text> values; // the entry's own value items, in order (may be empty)
     Kind kind;
 };
 
@@ -47,5 +56,12 @@ struct ColorLookup {
     Text description; // set when outcome is Describe
 };
 ColorLookup DescribeColor(Text value);
+
+struct ColorRow {
+    Text name;
+    Text description;
+};
+// The 44 rows of the colour description table (one more name than the list offers), for walking it as a whole.
+std::span<const ColorRow> ColorRows();
 
 } // namespace catalog
