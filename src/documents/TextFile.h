@@ -25,12 +25,12 @@ bool writeWholeFile(const QString& path, const QByteArray& bytes, QString* reaso
 
 // What was read from a file.
 struct ReadResult {
-    bool ok = false;       // false: could not be read or decoded; `reason` says why
+    bool ok = false;          // false: could not be read or decoded; `reason` says why
     bool undecodable = false; // true: neither Shift_JIS nor UTF-8
     QString reason;
-    QStringList lines;     // the lines, without their line ends
+    QStringList lines; // the lines, without their line ends
     Encoding encoding = Encoding::Cp932;
-    bool lfOnly = false;   // at least one line end, and every one a lone LF
+    bool lfOnly = false; // at least one line end, and every one a lone LF
 };
 
 // Reads a file: UTF-8 when it starts with the byte-order mark or is valid UTF-8 holding non-ASCII characters,

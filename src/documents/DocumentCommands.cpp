@@ -1,0 +1,224 @@
+#include "DocumentCommands.h"
+
+#include "DocumentHost.h"
+#include "RecentFiles.h"
+#include "ui/platform/CommonDialog.h"
+#include "ui/platform/Platform.h"
+
+namespace quorvel::documents {
+
+namespace {
+
+const QString kCrLf = QStringLiteral("\r\n");
+
+QString programTitle() {
+    return QStringLiteral("Quorvel 2");
+}
+QString captionFor(const QString& path) {
+    return programTitle() + QStringLiteral(" - [") + path + QLatin1Char(']');
+}
+
+// The text box's text from the lines of a file: every line followed by CR LF.
+QString documentText(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + kCrLf;
+    return text;
+}
+
+// The file's text from the text box's: line ends in the document's style, and one line end at the end unless
+// the text already has one, so that a save and an open give the text back as it was.
+QString fileText(const QString& text, LineStyle style) {
+    const QString lineEnd = style == LineStyle::Lf ? QStringLiteral("\n") : kCrLf;
+    QString result;
+    result.reserve(text.size() + 2);
+    const qsizetype size = text.size();
+    for (qsizetype i = 0; i < size; ++i) {
+        const QChar c = text.at(i);
+        if (c == u'\r') {
+            if (i + 1 < size && text.at(i + 1) == u'\n')
+                ++i;
+            result += lineEnd;
+        } else if (c == u'\n') {
+            result += lineEnd;
+        } else {
+            result += c;
+        }
+    }
+    if (!text.endsWith(u'\r') && !text.endsWith(u'\n'))
+        result += lineEnd;
+    return result;
+}
+
+} // namespace
+
+QString styleSheetFilter() {
+    return QStringLiteral("スタイルシート(*.css)|*.css|全てのファイル(*.*)|*.*");
+}
+
+DocumentCommands::DocumentCommands(DocumentHost& host, CommonDialog& dialog, Platform& platform, RecentFiles& recent)
+    : host_(host), dialog_(dialog), platform_(platform), recent_(recent) {}
+
+bool DocumentCommands::isModified() const {
+    return host_.text() != savedText_;
+}
+
+void DocumentCommands::fileMenuClicked(int item) {
+    dialog_.setFilter(styleSheetFilter());
+    switch (item) {
+    case NewItem:
+        newDocument();
+        break;
+    case OpenItem:
+        open();
+        break;
+    case SaveAsItem:
+        saveAs();
+        break;
+    case SaveItem:
+        save();
+        break;
+    case ExitItem:
+        exit();
+        break;
+    default:
+        if (item >= FirstRecentItem && item <= LastRecentItem)
+            openRecent(item - FirstRecentItem);
+        break;
+    }
+}
+
+void DocumentCommands::newDocument() {
+    if (!ConfirmUnsavedChanges())
+        return;
+    host_.setCaption(programTitle());
+    platform_.setStatusText(QStringLiteral("新規作成しました。"));
+    fileName_.clear();
+    savedText_.clear();
+    encoding_ = Encoding::Cp932;
+    lineStyle_ = LineStyle::CrLf;
+    host_.replaceText(QString());
+}
+
+void DocumentCommands::open() {
+    if (!ConfirmUnsavedChanges())
+        return;
+    dialog_.showOpen();
+    OpenStyleSheet();
+}
+
+void DocumentCommands::saveAs() {
+    dialog_.showSave();
+    SaveStyleSheet();
+}
+
+void DocumentCommands::save() {
+    if (fileName_.isEmpty())
+        dialog_.showSave();
+    else
+        dialog_.setFileName(fileName_);
+    SaveStyleSheet();
+}
+
+void DocumentCommands::openRecent(int k) {
+    // Taken before the prompt: a save made there reorders the list.
+    const QString path = recent_.entry(k);
+    if (!ConfirmUnsavedChanges())
+        return;
+    dialog_.setFileName(path);
+    OpenStyleSheet();
+}
+
+void DocumentCommands::exit() {
+    host_.closeWindow();
+}
+
+bool DocumentCommands::queryClose() {
+    return ConfirmUnsavedChanges();
+}
+
+bool DocumentCommands::ConfirmUnsavedChanges() {
+    if (!isModified())
+        return true;
+    switch (platform_.askYesNoCancel(QStringLiteral("スタイルシートは保存されていません。保存しますか？"),
+                                     QStringLiteral("ファイルの保存"))) {
+    case Platform::Answer::Yes:
+        // Going on without the text saved would drop it.
+        dialog_.showSave();
+        return SaveStyleSheet();
+    case Platform::Answer::No:
+        return true;
+    case Platform::Answer::Cancel:
+        break;
+    }
+    return false;
+}
+
+bool DocumentCommands::SaveStyleSheet() {
+    const QString path = dialog_.fileName();
+    if (path.isEmpty())
+        return false;
+    const QString text = host_.text();
+    Encoding encoding = encoding_;
+    if (!chooseSaveEncoding(text, &encoding))
+        return false;
+
+    QString reason;
+    if (!writeWholeFile(path, encodeText(fileText(text, lineStyle_), encoding), &reason)) {
+        showFailure(QStringLiteral("「%1」に保存できません。").arg(path), reason);
+        return false;
+    }
+    fileName_ = path;
+    savedText_ = text;
+    encoding_ = encoding;
+    host_.setCaption(captionFor(path));
+    platform_.setStatusText(QStringLiteral("保存しました。　[") + path + QLatin1Char(']'));
+    recent_.AddRecentFile(path);
+    recent_.ShowRecentFiles();
+    return true;
+}
+
+bool DocumentCommands::OpenStyleSheet() {
+    const QString path = dialog_.fileName();
+    if (path.isEmpty())
+        return false;
+    const ReadResult file = readTextFile(path);
+    if (!file.ok) {
+        if (file.undecodable)
+            showFailure(QStringLiteral("「%1」は Shift_JIS でも UTF-8 でもないため開けません。").arg(path), QString());
+        else
+            showFailure(QStringLiteral("「%1」を開けません。").arg(path), file.reason);
+        return false;
+    }
+    host_.replaceText(documentText(file.lines));
+    fileName_ = path;
+    savedText_ = host_.text();
+    encoding_ = file.encoding;
+    lineStyle_ = file.lfOnly ? LineStyle::Lf : LineStyle::CrLf;
+    host_.setCaption(captionFor(path));
+    platform_.setStatusText(QStringLiteral("読み込みました。　[") + path + QLatin1Char(']'));
+    recent_.AddRecentFile(path);
+    recent_.ShowRecentFiles();
+    host_.refreshPreview();
+    return true;
+}
+
+// A code page 932 document with characters that code page 932 cannot hold is saved as UTF-8 only when the user
+// agrees; false: nothing is to be written.
+bool DocumentCommands::chooseSaveEncoding(const QString& text, Encoding* encoding) {
+    if (*encoding != Encoding::Cp932 || fitsCp932(text))
+        return true;
+    const Platform::Answer answer = platform_.askYesNo(
+        QStringLiteral("このスタイルシートには Shift_JIS で保存できない文字があります。UTF-8 で保存しますか？"),
+        QStringLiteral("ファイルの保存"));
+    if (answer != Platform::Answer::Yes)
+        return false;
+    *encoding = Encoding::Utf8;
+    return true;
+}
+
+void DocumentCommands::showFailure(const QString& message, const QString& reason) {
+    platform_.showMessage(reason.isEmpty() ? message : message + kCrLf + reason, programTitle());
+}
+
+} // namespace quorvel::documents

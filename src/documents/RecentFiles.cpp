@@ -1,0 +1,95 @@
+#include "RecentFiles.h"
+
+#include "TextFile.h"
+#include "ui/platform/Platform.h"
+
+#include <QAction>
+#include <QFileInfo>
+
+#include <utility>
+
+namespace quorvel::documents {
+
+namespace {
+// A menu caption takes "&" as the mark of an access key; a path shows it as it is.
+QString menuCaption(const QString& path) {
+    QString caption = path;
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return caption;
+}
+} // namespace
+
+RecentFiles::RecentFiles(Platform& platform, QString datPath) : platform_(platform), datPath_(std::move(datPath)) {}
+
+QString RecentFiles::entry(int k) const {
+    if (k < 0 || k >= Count)
+        return {};
+    return entries_[static_cast<std::size_t>(k)];
+}
+
+QStringList RecentFiles::entries() const {
+    return {entries_.begin(), entries_.end()};
+}
+
+void RecentFiles::setMenuItems(const std::array<QAction*, Count>& items, QAction* separator) {
+    items_ = items;
+    separator_ = separator;
+}
+
+void RecentFiles::AddRecentFile(const QString& path) {
+    std::size_t k = Count - 1;
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (entries_[i] == path) {
+            k = i;
+            break;
+        }
+    }
+    for (; k > 0; --k)
+        entries_[k] = entries_[k - 1];
+    entries_[0] = path;
+}
+
+void RecentFiles::ShowRecentFiles() {
+    for (std::size_t i = 0; i < Count; ++i) {
+        if (entries_[i].isEmpty())
+            continue;
+        if (QAction* item = items_[i]) {
+            item->setText(menuCaption(entries_[i]));
+            item->setVisible(true);
+        }
+        if (separator_)
+            separator_->setVisible(true);
+    }
+}
+
+bool RecentFiles::read() {
+    bool ok = true;
+    if (!QFileInfo::exists(datPath_))
+        ok = writeWholeFile(datPath_, QByteArrayLiteral("\r\n"));
+
+    entries_.fill(QString());
+    const ReadResult file = readTextFile(datPath_);
+    if (file.ok) {
+        for (qsizetype i = 0; i < file.lines.size() && i < Count; ++i)
+            entries_[static_cast<std::size_t>(i)] = file.lines[i];
+    } else {
+        ok = false;
+    }
+    if (!ok)
+        reportFailure();
+    ShowRecentFiles();
+    return ok;
+}
+
+bool RecentFiles::write() {
+    if (writeLinesFile(datPath_, entries()))
+        return true;
+    reportFailure();
+    return false;
+}
+
+void RecentFiles::reportFailure() {
+    platform_.setStatusText(QStringLiteral("Recent.dat を読み書きできません。"));
+}
+
+} // namespace quorvel::documents
