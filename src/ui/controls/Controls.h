@@ -47,6 +47,9 @@ public:
     std::function<void()> onClick;
     std::function<void()> onChange;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void raiseClick();
     void raiseChange();
@@ -69,7 +72,12 @@ public:
 
     std::function<void()> onChange;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    void replaceSpan(const QString& oldText, const QString& newText);
+    void textChangedByQt();
     QPlainTextEdit* edit_;
     QString last_; // the text as of the last Change, to tell real changes from Qt's extra textChanged
     bool editing_ = false;
