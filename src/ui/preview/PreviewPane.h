@@ -1,0 +1,68 @@
+// The live preview's place in the window. It is cheap to create: the web engine is loaded from its module and
+// started only when a page must first be shown, so a window that never shows the preview never pays for it.
+#pragma once
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+namespace quorvel::ui {
+
+class WebView;
+
+class PreviewPane : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit PreviewPane(QWidget* parent = nullptr);
+    // `modulePath` is the web view module, with or without its file suffix.
+    PreviewPane(const QString& modulePath, QWidget* parent);
+
+    // quorvel_webview beside the executable.
+    static QString defaultModulePath();
+
+    // Loads the page at `htmlPath` afresh from disk, with the style sheet it links. While the pane is hidden the
+    // load waits until it is shown; the page shown is the same, since only a new navigation rewrites the sheet.
+    void navigate(const QString& htmlPath);
+
+    // Keeps the page between `before` and `after` in the tab order, also after the engine replaces the widget
+    // that takes its keyboard focus.
+    void setTabNeighbours(QWidget* before, QWidget* after);
+
+    // False once the module could not be loaded; the pane then stays an empty area.
+    bool isAvailable() const { return available_; }
+    bool hasEngine() const { return view_ != nullptr; }
+    // The widget that holds the page's keyboard focus, or nullptr before the engine has one.
+    QWidget* focusTarget() const { return proxy_; }
+
+signals:
+    // The keyboard focus entered the page from outside it: a mouse click, Tab or Shift+Tab.
+    void gotFocus();
+    // The module could not be loaded (emitted once).
+    void unavailable(const QString& reason);
+    // The engine's own report for the last load; a burst of loads reports only the last one.
+    void loadFinished(bool ok);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private slots:
+    void followFocusProxy();
+
+private:
+    bool ensureView();
+    void loadPending();
+    void applyTabOrder();
+
+    QString modulePath_;
+    QString pendingPath_;
+    bool available_ = true;
+    QWidget* view_ = nullptr;
+    WebView* webView_ = nullptr;
+    QPointer<QWidget> proxy_;
+    QPointer<QWidget> tabBefore_;
+    QPointer<QWidget> tabAfter_;
+};
+
+} // namespace quorvel::ui
