@@ -1,0 +1,242 @@
+#include "ui/controls/Controls.h"
+
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSyntaxHighlighter>
+#include <QTest>
+#include <QTextCursor>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using quorvel::ui::TextBox;
+
+namespace {
+
+// Formats nothing; attaching it makes Qt report a text change although the text stays the same.
+class IdleHighlighter : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& /*text*/) override {}
+};
+
+QString lines(int count) {
+    QString text;
+    for (int i = 0; i < count; ++i)
+        text += QStringLiteral("line %1\r\n").arg(i);
+    return text;
+}
+
+} // namespace
+
+class TextBoxTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void textIsExactCrLfText_data();
+    void textIsExactCrLfText();
+    void typingRaisesOneChangePerKey();
+    void setTextRaisesChangeOnlyWhenDifferent();
+    void setTextReplacesOnlyTheChangedSpan_data();
+    void setTextReplacesOnlyTheChangedSpan();
+    void undoRightAfterSetTextRestoresOldText();
+    void setTextKeepsScrollPosition();
+    void replaceAllClearsUndoHistory();
+    void unchangedTextFromQtRaisesNothing();
+    void ctrlTabTypesTab();
+    void tabAndShiftTabLeave();
+
+private:
+    std::unique_ptr<QWidget> window_;
+    QPushButton* before_ = nullptr;
+    QPlainTextEdit* edit_ = nullptr;
+    QPushButton* after_ = nullptr;
+    std::unique_ptr<TextBox> box_;
+    int changes_ = 0;
+};
+
+void TextBoxTest::init() {
+    window_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window_.get());
+    before_ = new QPushButton(QStringLiteral("before"));
+    edit_ = new QPlainTextEdit;
+    after_ = new QPushButton(QStringLiteral("after"));
+    layout->addWidget(before_);
+    layout->addWidget(edit_);
+    layout->addWidget(after_);
+    box_ = std::make_unique<TextBox>(edit_);
+    changes_ = 0;
+    box_->onChange = [this] { ++changes_; };
+    window_->resize(300, 200);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    edit_->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(edit_->hasFocus());
+}
+
+void TextBoxTest::cleanup() {
+    box_.reset();
+    window_.reset();
+}
+
+void TextBoxTest::textIsExactCrLfText_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("empty") << QString();
+    QTest::newRow("rule") << QStringLiteral("H1 {\r\n  font-size : 16px;\r\n}\r\n");
+    QTest::newRow("no-break space") << QStringLiteral("P {\r\n  font-family : 'A\u00a0B';\r\n}\r\n");
+    QTest::newRow("empty lines") << QStringLiteral("\r\n\r\nA {\r\n}\r\n\r\n");
+    QTest::newRow("tab, ideographic space") << QStringLiteral("\t\u3000x");
+}
+
+void TextBoxTest::textIsExactCrLfText() {
+    QFETCH(QString, text);
+    box_->replaceAll(text);
+    QCOMPARE(box_->text(), text);
+    box_->replaceAll(QStringLiteral("other"));
+    box_->setText(text);
+    QCOMPARE(box_->text(), text);
+}
+
+void TextBoxTest::typingRaisesOneChangePerKey() {
+    QStringList seen;
+    box_->onChange = [&] { seen << box_->text(); };
+
+    QTest::keyClicks(edit_, QStringLiteral("ab"));
+    QTest::keyClick(edit_, Qt::Key_Return);
+    QTest::keyClick(edit_, Qt::Key_Backspace);
+
+    QCOMPARE(seen, QStringList({"a", "ab", "ab\r\n", "ab"}));
+}
+
+void TextBoxTest::setTextRaisesChangeOnlyWhenDifferent() {
+    QString textAtChange;
+    box_->onChange = [&] {
+        ++changes_;
+        textAtChange = box_->text();
+    };
+    box_->setText(QStringLiteral("A {\r\n}\r\n"));
+    QCOMPARE(changes_, 1);
+    QCOMPARE(textAtChange, QStringLiteral("A {\r\n}\r\n"));
+
+    box_->setText(QStringLiteral("A {\r\n}\r\n"));
+    QCOMPARE(changes_, 1);
+}
+
+void TextBoxTest::setTextReplacesOnlyTheChangedSpan_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<QString>("caretMark"); // the caret stands just before this text, before and after
+
+    QTest::newRow("value changed above the caret")
+        << QStringLiteral("A {\r\n  margin : 1;\r\n}\r\nB {\r\n}\r\n")
+        << QStringLiteral("A {\r\n  margin : 16px;\r\n}\r\nB {\r\n}\r\n") << QStringLiteral("B {");
+    QTest::newRow("line inserted above the caret")
+        << QStringLiteral("A {\r\n}\r\nB {\r\n}\r\n") << QStringLiteral("A {\r\n  color : red;\r\n}\r\nB {\r\n}\r\n")
+        << QStringLiteral("B {");
+    QTest::newRow("line removed above the caret")
+        << QStringLiteral("A {\r\n  color : red;\r\n}\r\nB {\r\n}\r\n") << QStringLiteral("A {\r\n}\r\nB {\r\n}\r\n")
+        << QStringLiteral("B {");
+    QTest::newRow("blank lines collapsed") << QStringLiteral("A {\r\n}\r\n\r\n\r\nB {\r\n}\r\n")
+                                           << QStringLiteral("A {\r\n}\r\nB {\r\n}\r\n") << QStringLiteral("B {");
+    QTest::newRow("text appended below the caret")
+        << QStringLiteral("A {\r\n}\r\n") << QStringLiteral("A {\r\n}\r\nH1 {\r\n  font-size : 16px;\r\n}\r\n")
+        << QStringLiteral("}");
+}
+
+void TextBoxTest::setTextReplacesOnlyTheChangedSpan() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(QString, caretMark);
+    box_->replaceAll(before);
+    const auto caretIn = [](const QString& text, const QString& mark) {
+        const qsizetype at = text.indexOf(mark);
+        return static_cast<int>(at - text.left(at).count(u'\r'));
+    };
+    QTextCursor caret = edit_->textCursor();
+    caret.setPosition(caretIn(before, caretMark));
+    edit_->setTextCursor(caret);
+    changes_ = 0;
+
+    box_->setText(after);
+
+    QCOMPARE(box_->text(), after);
+    QCOMPARE(changes_, 1);
+    QCOMPARE(edit_->textCursor().position(), caretIn(after, caretMark));
+}
+
+void TextBoxTest::undoRightAfterSetTextRestoresOldText() {
+    const QString typed = QStringLiteral("A {\r\n}\r\n");
+    box_->replaceAll(typed);
+    QTextCursor end = edit_->textCursor();
+    end.movePosition(QTextCursor::End);
+    edit_->setTextCursor(end);
+    const int caret = edit_->textCursor().position();
+    box_->setText(QStringLiteral("A {\r\n  color : red;\r\n}\r\n"));
+    changes_ = 0;
+
+    QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier);
+
+    QCOMPARE(box_->text(), typed); // the commit was one undo step
+    QCOMPARE(changes_, 1);
+    QCOMPARE(edit_->textCursor().position(), caret);
+}
+
+void TextBoxTest::setTextKeepsScrollPosition() {
+    box_->replaceAll(lines(400));
+    edit_->verticalScrollBar()->setValue(200);
+    const int scrolled = edit_->verticalScrollBar()->value();
+    QVERIFY(scrolled > 0);
+
+    box_->setText(QStringLiteral("A {\r\n}\r\n") + lines(400));
+
+    QCOMPARE(edit_->verticalScrollBar()->value(), scrolled);
+}
+
+void TextBoxTest::replaceAllClearsUndoHistory() {
+    QTest::keyClicks(edit_, QStringLiteral("abc"));
+    changes_ = 0;
+
+    box_->replaceAll(QStringLiteral("new\r\n"));
+    QCOMPARE(changes_, 1);
+    QVERIFY(!edit_->document()->isUndoAvailable());
+
+    box_->replaceAll(QStringLiteral("new\r\n"));
+    QCOMPARE(changes_, 1); // same text: no Change
+}
+
+void TextBoxTest::unchangedTextFromQtRaisesNothing() {
+    box_->replaceAll(QStringLiteral("A {\r\n}\r\n"));
+    changes_ = 0;
+    auto* highlighter = new IdleHighlighter(edit_->document());
+    highlighter->rehighlight();
+    QCOMPARE(changes_, 0);
+}
+
+void TextBoxTest::ctrlTabTypesTab() {
+    QTest::keyClicks(edit_, QStringLiteral("a"));
+    QTest::keyClick(edit_, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(box_->text(), QStringLiteral("a\t"));
+    QVERIFY(edit_->hasFocus());
+    QCOMPARE(changes_, 2);
+}
+
+void TextBoxTest::tabAndShiftTabLeave() {
+    QTest::keyClick(edit_, Qt::Key_Tab);
+    QTRY_VERIFY(after_->hasFocus());
+    edit_->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(edit_->hasFocus());
+    QTest::keyClick(edit_, Qt::Key_Tab, Qt::ShiftModifier);
+    QTRY_VERIFY(before_->hasFocus());
+    QCOMPARE(box_->text(), QString());
+    QCOMPARE(changes_, 0);
+}
+
+QTEST_MAIN(TextBoxTest)
+#include "tst_textbox.moc"
