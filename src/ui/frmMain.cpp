@@ -1,0 +1,386 @@
+#include "frmMain.h"
+
+#include "ui/Fonts.h"
+#include "ui/preview/ViewLayout.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QIcon>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QSessionManager>
+#include <QStatusBar>
+
+// Resources compiled into a static library must be registered by hand, outside any namespace.
+static void initWindowIcon() {
+    Q_INIT_RESOURCE(quorvel2);
+}
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+const QString welcomeText = u"Onra. Quorvel 2 へようこそ。"_s;
+const QString fileFilter = u"スタイルシート(*.css)|*.css|全てのファイル(*.*)|*.*"_s;
+
+// The View menu: one entry per view code, in the menu's order.
+struct ViewEntry {
+    QString code;
+    QString caption;
+    QString statusText;
+    Qt::Key shortcut;
+};
+
+const std::array<ViewEntry, 4>& viewEntries() {
+    static const std::array<ViewEntry, 4> entries{{
+        {u"E/T"_s, u"編集 / コード(&E)"_s, u"編集 / コード"_s, Qt::Key_F6},
+        {u"T"_s, u"コード(&T)"_s, u"コード"_s, Qt::Key_F7},
+        {u"P"_s, u"プレビュー(&P)"_s, u"プレビュー"_s, Qt::Key_F8},
+        {u"T/P"_s, u"コード / プレビュー"_s, u"コード / プレビュー"_s, Qt::Key_F9},
+    }};
+    return entries;
+}
+
+// The preview's stand-in until the web view arrives; whatever this returns takes the preview's place.
+QWidget* createPreviewWidget(QWidget* parent) {
+    auto* preview = new QWidget(parent);
+    preview->setFocusPolicy(Qt::StrongFocus);
+    return preview;
+}
+
+QIcon windowIcon() {
+    initWindowIcon();
+    QIcon icon;
+    icon.addFile(u":/icons/quorvel2-16.png"_s, QSize(16, 16));
+    icon.addFile(u":/icons/quorvel2-32.png"_s, QSize(32, 32));
+    return icon;
+}
+
+QAction* separator(QObject* parent) {
+    auto* action = new QAction(parent);
+    action->setSeparator(true);
+    return action;
+}
+
+QAction* item(const QString& caption, QObject* parent, const QKeySequence& shortcut = {}) {
+    auto* action = new QAction(caption, parent);
+    action->setShortcut(shortcut);
+    action->setShortcutContext(Qt::WindowShortcut); // wherever the focus is in the window
+    return action;
+}
+
+void setTextColor(QWidget* widget, const QColor& color) {
+    QPalette palette = widget->palette();
+    palette.setColor(QPalette::Text, color);
+    palette.setColor(QPalette::WindowText, color);
+    palette.setColor(QPalette::ButtonText, color);
+    widget->setPalette(palette);
+}
+
+// An editable combo box at its designed place.
+QComboBox* createBox(QWidget* parent, const QString& name, const QRect& place, const QFont& font,
+                     const QColor& textColor) {
+    auto* box = new QComboBox(parent);
+    box->setObjectName(name);
+    box->setEditable(true);
+    box->setFont(font);
+    setTextColor(box, textColor);
+    box->setGeometry(place);
+    return box;
+}
+
+// A transparent label that sizes itself to its caption.
+QLabel* createLabel(QWidget* parent, const QString& caption, QPoint place) {
+    auto* label = new QLabel(caption, parent);
+    label->setTextFormat(Qt::PlainText);
+    label->setFont(quorvel::ui::uiGothicFont(15, true));
+    label->move(place);
+    label->adjustSize();
+    return label;
+}
+
+} // namespace
+
+frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWidget* parent)
+    : QMainWindow(parent), programFolder_(programFolder), platform_(platform), cdl_(platform) {
+    setWindowTitle(u"Quorvel 2"_s);
+    setWindowIcon(windowIcon());
+    createActions();
+    createMenus();
+    createPanel();
+    resize(DesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
+    connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::commitData);
+    startUp();
+}
+
+frmMain::~frmMain() = default;
+
+void frmMain::createActions() {
+    mnuFile_ = {
+        item(u"新規作成(&N)"_s, this, QKeySequence(Qt::CTRL | Qt::Key_N)),
+        item(u"開く(&O)"_s, this, QKeySequence(Qt::CTRL | Qt::Key_O)),
+        separator(this),
+        item(u"名前を付けて保存(&A)"_s, this, QKeySequence(Qt::CTRL | Qt::Key_W)),
+        item(u"上書き保存(&S)"_s, this, QKeySequence(Qt::CTRL | Qt::Key_S)),
+        separator(this),
+    };
+    for (int i = 6; i <= 9; ++i) {
+        QAction* recent = item(u"(最近使ったファイル)"_s, this);
+        recent->setVisible(false);
+        mnuFile_.append(recent);
+    }
+    QAction* recentSeparator = separator(this);
+    recentSeparator->setVisible(false);
+    mnuFile_.append(recentSeparator);
+    mnuFile_.append(item(u"終了(&X)"_s, this));
+
+    for (const ViewEntry& entry : viewEntries()) {
+        QAction* view = item(entry.caption, this, QKeySequence(entry.shortcut));
+        view->setCheckable(true);
+        mnuView_.append(view);
+    }
+    mnuView_.first()->setChecked(true);
+
+    QAction* help = item(u"説明(&H)"_s, this);
+    help->setVisible(false);
+    help->setEnabled(false);
+    mnuTool_ = {item(u"設定(&O)"_s, this), separator(this), help, item(u"バージョン情報(&V)"_s, this)};
+
+    const auto connectItems = [this](const QList<QAction*>& items, void (frmMain::*handler)(int)) {
+        for (int i = 0; i < items.size(); ++i)
+            connect(items[i], &QAction::triggered, this, [this, handler, i] { (this->*handler)(i); });
+    };
+    connectItems(mnuFile_, &frmMain::mnuFile_Click);
+    connectItems(mnuView_, &frmMain::mnuView_Click);
+    connectItems(mnuTool_, &frmMain::mnuTool_Click);
+}
+
+void frmMain::createMenus() {
+    menu_[0] = menuBar()->addMenu(u"ファイル(&F)"_s);
+    menu_[0]->addActions(mnuFile_);
+    menu_[1] = menuBar()->addMenu(u"表示(&V)"_s);
+    menu_[1]->addActions(mnuView_);
+    menu_[2] = menuBar()->addMenu(u"ツール(&T)"_s);
+    menu_[2]->addActions(mnuTool_);
+}
+
+// Children are created back to front, so the order of creation is the stacking order: the labels at the back,
+// then the panel, the text, the preview and the status bar in front.
+void frmMain::createPanel() {
+    client_ = new QWidget(this);
+    client_->installEventFilter(this);
+    setCentralWidget(client_);
+
+    const QStringList captions{u"セレクタ"_s, u"プロパティ"_s, u"値"_s};
+    for (int i = 0; i < 3; ++i)
+        lbl_[i] = createLabel(client_, captions[i], QPoint(8, 24 * i));
+    const QColor highlight = palette().color(QPalette::Highlight);
+    for (int i = 0; i < 3; ++i) {
+        lblInfo_[i] = createLabel(client_, u"　"_s, QPoint(280, 8 + 24 * i));
+        setTextColor(lblInfo_[i], highlight);
+    }
+
+    using quorvel::ui::serifFont;
+    cmbStyle_[0] = createBox(client_, u"cmbStyle0"_s, {88, 0, 185, 24}, serifFont(13, true), QColor(0, 0, 128));
+    cmbStyle_[1] = createBox(client_, u"cmbStyle1"_s, {88, 24, 185, 24}, serifFont(13), QColor(0, 128, 128));
+    cmbStyle_[2] = createBox(client_, u"cmbStyle2"_s, {88, 48, 185, 26}, serifFont(15), QColor(0, 128, 0));
+
+    cmdValue_ = new QPushButton(u"OK"_s, client_);
+    cmdValue_->setFont(quorvel::ui::gothicFont(12));
+    cmdValue_->setAutoDefault(false);
+    cmdValue_->setGeometry(544, 64, 25, 21);
+    cmdValue_->hide();
+
+    cmdColor_ = new QPushButton(u"Color"_s, client_);
+    cmdColor_->setAutoDefault(false);
+    cmdColor_->setGeometry(208, 72, 65, 21);
+
+    cmbStyle_[3] = createBox(client_, u"cmbStyle3"_s, {224, 48, 50, 26}, serifFont(15), QColor(0, 128, 0));
+    cmbStyle_[3]->hide();
+
+    createTextAndPreview();
+    createStatusBar();
+    setDesignedTabOrder();
+
+    for (int i = 0; i < 4; ++i)
+        comboBoxes_[i] = std::make_unique<quorvel::ui::ComboBox>(cmbStyle_[i]);
+    for (int i = 0; i < 3; ++i)
+        infoLabels_[i] = std::make_unique<quorvel::ui::Label>(lblInfo_[i]);
+    colorButton_ = std::make_unique<quorvel::ui::Button>(cmdColor_);
+    okButton_ = std::make_unique<quorvel::ui::Button>(cmdValue_);
+    textBox_ = std::make_unique<quorvel::ui::TextBox>(txtCSS_);
+    panel_ = std::make_unique<quorvel::panel::PanelController>(
+        quorvel::panel::PanelControls{*comboBoxes_[0], *comboBoxes_[1], *comboBoxes_[2], *comboBoxes_[3],
+                                      *infoLabels_[0], *infoLabels_[1], *infoLabels_[2], *colorButton_, *okButton_,
+                                      *textBox_},
+        cdl_, [this] { return Setting_ErazeDoubleNL; });
+}
+
+void frmMain::createTextAndPreview() {
+    txtCSS_ = new QPlainTextEdit(client_);
+    txtCSS_->setObjectName(u"txtCSS"_s);
+    txtCSS_->setFont(quorvel::ui::gothicFont(15));
+    txtCSS_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    txtCSS_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtCSS_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    txtCSS_->setGeometry(0, 96, 633, 153);
+
+    wbbPreview_ = createPreviewWidget(client_);
+    wbbPreview_->setObjectName(u"wbbPreview"_s);
+    wbbPreview_->setGeometry(552, 0, 73, 41);
+    wbbPreview_->hide();
+}
+
+// The status bar lies over the client area's bottom edge, in front of everything, and shows one lasting text.
+void frmMain::createStatusBar() {
+    stb_ = new QStatusBar(client_);
+    stb_->setObjectName(u"stb"_s);
+    stb_->setSizeGripEnabled(false);
+    stb_->setFocusPolicy(Qt::NoFocus);
+    statusLabel_ = new QLabel(stb_);
+    statusLabel_->setTextFormat(Qt::PlainText);
+    statusLabel_->setFont(quorvel::ui::uiGothicFont(12));
+    stb_->addWidget(statusLabel_, 1);
+    placeStatusBar();
+}
+
+void frmMain::setDesignedTabOrder() {
+    const QList<QWidget*> order{txtCSS_,   cmbStyle_[0], cmbStyle_[1], cmbStyle_[2],
+                                cmdValue_, cmdColor_,    wbbPreview_,  cmbStyle_[3]};
+    for (qsizetype i = 0; i + 1 < order.size(); ++i)
+        setTabOrder(order[i], order[i + 1]);
+}
+
+// Start-up, before the window is first shown.
+void frmMain::startUp() {
+    panel_->start(); // selects "BODY" and "color", then clears SuppressValueClick
+    FileName.clear();
+    SavedText.clear();
+    platform_.setStatusText(welcomeText);
+    ViewMode = viewEntries()[0].code;
+    cdl_.setFilter(fileFilter);
+    readRecentFiles();
+    readOptions();
+    centreOnScreen();
+}
+
+void frmMain::readRecentFiles() {}
+
+void frmMain::readOptions() {}
+
+void frmMain::centreOnScreen() {
+    const QScreen* screen = this->screen();
+    if (!screen)
+        return;
+    QRect frame = frameGeometry();
+    frame.moveCenter(screen->availableGeometry().center());
+    move(frame.topLeft());
+}
+
+void frmMain::mnuFile_Click(int index) {
+    if (index == 11)
+        close();
+}
+
+void frmMain::mnuView_Click(int index) {
+    if (index < 0 || index >= mnuView_.size())
+        return;
+    for (QAction* view : std::as_const(mnuView_))
+        view->setChecked(false);
+    switch (index) {
+    case 0:
+        txtCSS_->move(0, 96);
+        wbbPreview_->hide();
+        break;
+    case 1:
+        txtCSS_->move(0, 0);
+        wbbPreview_->hide();
+        break;
+    default:
+        RefreshPreview();
+        break;
+    }
+    ViewMode = viewEntries()[index].code;
+    if (index >= 2)
+        wbbPreview_->show();
+    mnuView_[index]->setChecked(true);
+    platform_.setStatusText(viewEntries()[index].statusText);
+    layoutView();
+}
+
+void frmMain::mnuTool_Click(int index) {
+    if (index == 3)
+        showAbout();
+}
+
+void frmMain::showAbout() {
+    platform_.showMessage(u"Quorvel 2 - スタイルシートエディタ\r\n"
+                          u"　　　Quorvel 2　　　　　　　　ver.2.00"_s,
+                          u"バージョン情報"_s);
+}
+
+void frmMain::RefreshPreview() {}
+
+bool frmMain::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == client_ && event->type() == QEvent::Resize) {
+        placeStatusBar();
+        layoutView();
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void frmMain::placeStatusBar() {
+    stb_->setGeometry(0, client_->height() - StatusBarHeight, client_->width(), StatusBarHeight);
+    stb_->raise();
+}
+
+void frmMain::layoutView() {
+    const quorvel::ui::ViewPlaces places =
+        quorvel::ui::layoutFor(ViewMode, client_->width(), client_->height(), txtCSS_->geometry());
+    if (places.text)
+        txtCSS_->setGeometry(*places.text);
+    if (places.preview)
+        wbbPreview_->setGeometry(*places.preview);
+}
+
+// Every way of closing comes here: the File menu's exit, the close box, Alt+F4.
+void frmMain::closeEvent(QCloseEvent* event) {
+    if (shutDownDone_ || queryUnload())
+        event->accept();
+    else
+        event->ignore();
+}
+
+// The end of the desktop session runs the same steps; a cancelled prompt keeps the session alive.
+void frmMain::commitData(QSessionManager& manager) {
+    manager.allowsInteraction(); // the session must grant it before the prompt may ask
+    if (queryUnload())
+        shutDownDone_ = true;
+    else
+        manager.cancel();
+}
+
+bool frmMain::queryUnload() {
+    const bool cancelled = !confirmUnsavedChanges();
+    // The remaining steps run also when the prompt was cancelled.
+    unloadOptionsDialog();
+    writeRecentFiles();
+    writeOptions();
+    return !cancelled;
+}
+
+bool frmMain::confirmUnsavedChanges() {
+    return true;
+}
+
+void frmMain::unloadOptionsDialog() {}
+
+void frmMain::writeRecentFiles() {}
+
+void frmMain::writeOptions() {}

@@ -1,0 +1,138 @@
+// The main window: the editor panel, the style sheet text, the preview, the status bar and the menus.
+// It owns the program's state for the whole run and wires the pieces together; each piece keeps its own logic.
+#pragma once
+
+#include "panel/PanelController.h"
+#include "ui/controls/Controls.h"
+#include "ui/platform/CommonDialog.h"
+#include "ui/platform/Platform.h"
+
+#include <QList>
+#include <QMainWindow>
+#include <QString>
+
+#include <array>
+#include <memory>
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QPlainTextEdit;
+class QPushButton;
+class QSessionManager;
+class QStatusBar;
+
+class frmMain : public QMainWindow {
+    Q_OBJECT
+public:
+    // `programFolder` holds Recent.dat, Option.dat, temp.css and temp.htm. Start-up runs here, before the window
+    // is first shown.
+    frmMain(const QString& programFolder, quorvel::Platform& platform, QWidget* parent = nullptr);
+    ~frmMain() override;
+
+    // The client area's size as designed: the area below the menu bar.
+    static constexpr QSize DesignedClientSize{634, 263};
+    static constexpr int StatusBarHeight = 17;
+
+    // Document and view state.
+    QString FileName;
+    QString SavedText;
+    QString ViewMode;
+    QString Setting_ViewLoad;
+    QString Setting_WindowLoad;
+    QString Setting_ErazeDoubleNL;
+    bool SuppressValueClick() const { return panel_->suppressValueClick(); }
+
+    QString programFolder() const { return programFolder_; }
+    quorvel::Platform& platform() const { return platform_; }
+    quorvel::CommonDialog& cdl() { return cdl_; }
+    quorvel::panel::PanelController& panel() const { return *panel_; }
+    quorvel::ui::TextBox& textBox() const { return *textBox_; }
+
+    // The controls, by their designed names.
+    QWidget* clientArea() const { return client_; }
+    QPlainTextEdit* txtCSS() const { return txtCSS_; }
+    QComboBox* cmbStyle(int index) const { return cmbStyle_.at(index); }
+    QLabel* lbl(int index) const { return lbl_.at(index); }
+    QLabel* lblInfo(int index) const { return lblInfo_.at(index); }
+    QPushButton* cmdColor() const { return cmdColor_; }
+    QPushButton* cmdValue() const { return cmdValue_; }
+    QWidget* wbbPreview() const { return wbbPreview_; }
+    QStatusBar* stb() const { return stb_; }
+    QLabel* statusLabel() const { return statusLabel_; }
+
+    // The menus and their items; separators count as items.
+    QMenu* menu(int index) const { return menu_.at(index); }
+    QAction* mnuFile(int index) const { return mnuFile_.at(index); }
+    QAction* mnuView(int index) const { return mnuView_.at(index); }
+    QAction* mnuTool(int index) const { return mnuTool_.at(index); }
+    int mnuFileCount() const { return int(mnuFile_.size()); }
+    int mnuViewCount() const { return int(mnuView_.size()); }
+    int mnuToolCount() const { return int(mnuTool_.size()); }
+
+    void mnuFile_Click(int index);
+    void mnuView_Click(int index);
+    void mnuTool_Click(int index);
+
+    // Writes temp.css and reloads the preview (comes with the preview).
+    void RefreshPreview();
+
+    // The shut-down steps that every way of closing runs. Returns false when the window is to stay open.
+    bool queryUnload();
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    void createActions();
+    void createMenus();
+    void createPanel();
+    void createTextAndPreview();
+    void createStatusBar();
+    void setDesignedTabOrder();
+
+    void startUp();
+    void readRecentFiles();
+    void readOptions();
+    void centreOnScreen();
+
+    bool confirmUnsavedChanges();
+    void unloadOptionsDialog();
+    void writeRecentFiles();
+    void writeOptions();
+    void commitData(QSessionManager& manager);
+
+    void placeStatusBar();
+    void layoutView();
+    void showAbout();
+
+    QString programFolder_;
+    quorvel::Platform& platform_;
+    quorvel::CommonDialog cdl_;
+    bool shutDownDone_ = false; // the session's end ran the shut-down steps already
+
+    QWidget* client_ = nullptr;
+    QPlainTextEdit* txtCSS_ = nullptr;
+    std::array<QComboBox*, 4> cmbStyle_{};
+    std::array<QLabel*, 3> lbl_{};
+    std::array<QLabel*, 3> lblInfo_{};
+    QPushButton* cmdColor_ = nullptr;
+    QPushButton* cmdValue_ = nullptr;
+    QWidget* wbbPreview_ = nullptr;
+    QStatusBar* stb_ = nullptr;
+    QLabel* statusLabel_ = nullptr;
+
+    std::array<QMenu*, 3> menu_{};
+    QList<QAction*> mnuFile_;
+    QList<QAction*> mnuView_;
+    QList<QAction*> mnuTool_;
+
+    std::array<std::unique_ptr<quorvel::ui::ComboBox>, 4> comboBoxes_;
+    std::array<std::unique_ptr<quorvel::ui::Label>, 3> infoLabels_;
+    std::unique_ptr<quorvel::ui::Button> colorButton_;
+    std::unique_ptr<quorvel::ui::Button> okButton_;
+    std::unique_ptr<quorvel::ui::TextBox> textBox_;
+    std::unique_ptr<quorvel::panel::PanelController> panel_;
+};
