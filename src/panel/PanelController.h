@@ -9,14 +9,16 @@
 #include <QString>
 
 #include <functional>
+#include <span>
+#include <string_view>
 
 namespace quorvel::panel {
 
 struct PanelControls {
-    ui::ComboBox& selector; // cmbStyle(0)
-    ui::ComboBox& property; // cmbStyle(1)
-    ui::ComboBox& value;    // cmbStyle(2)
-    ui::ComboBox& unit;     // cmbStyle(3)
+    ui::ComboBox& selector;  // cmbStyle(0)
+    ui::ComboBox& property;  // cmbStyle(1)
+    ui::ComboBox& value;     // cmbStyle(2)
+    ui::ComboBox& unit;      // cmbStyle(3)
     ui::Label& selectorInfo; // lblInfo(0)
     ui::Label& propertyInfo; // lblInfo(1)
     ui::Label& valueInfo;    // lblInfo(2)
@@ -42,8 +44,12 @@ private:
     void dispatch(int index);
     void selectorEvent();
     void propertyEvent();
+    void setUpProperty();
+    void addValueItems(std::span<const std::u16string_view> items);
     void valueEvent();
+    void describeValue();
     void commit();
+    void splitUnit(QString& value);
     void rawCommit();
     void colorClicked();
     void LoadNumberList();
