@@ -1,0 +1,617 @@
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentHost.h"
+#include "documents/RecentFiles.h"
+
+#include "ScriptedPlatform.h"
+#include "ui/platform/CommonDialog.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+using namespace quorvel::documents;
+using quorvel::CommonDialog;
+using quorvel::Platform;
+using quorvel::test::ScriptedPlatform;
+
+using Answers = QList<Platform::Answer>;
+
+Q_DECLARE_METATYPE(quorvel::documents::Encoding)
+
+namespace {
+
+const QString kPrompt = QStringLiteral("スタイルシートは保存されていません。保存しますか？");
+const QString kUtf8Question =
+    QStringLiteral("このスタイルシートには Shift_JIS で保存できない文字があります。UTF-8 で保存しますか？");
+
+void writeBytes(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QCOMPARE(file.write(bytes), bytes.size());
+}
+
+QByteArray readBytes(const QString& path) {
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return "<unreadable>";
+    return file.readAll();
+}
+
+// The main window as the commands see it: a text box whose every replacement is counted.
+class FakeWindow : public DocumentHost {
+public:
+    QString text_;
+    QString caption = QStringLiteral("Quorvel 2");
+    int replaced = 0;
+    int previewRefreshed = 0;
+    int closeRequested = 0;
+
+    QString text() const override { return text_; }
+    void replaceText(const QString& text) override {
+        text_ = text;
+        ++replaced;
+    }
+    void setCaption(const QString& text) override { caption = text; }
+    void refreshPreview() override { ++previewRefreshed; }
+    void closeWindow() override { ++closeRequested; }
+};
+
+// Everything one test needs, in its own folder.
+struct Fixture {
+    QTemporaryDir dir;
+    ScriptedPlatform platform;
+    CommonDialog dialog{platform};
+    RecentFiles recent{platform, dir.filePath("Recent.dat")};
+    FakeWindow window;
+    DocumentCommands commands{window, dialog, platform, recent};
+
+    QString path(const QString& name) const { return dir.filePath(name); }
+    bool scriptUsedUp() const {
+        return platform.answers.empty() && platform.saveAnswers.empty() && platform.openAnswers.empty();
+    }
+    // A document opened from `name` holding `bytes`.
+    void openFile(const QString& name, const QByteArray& bytes) {
+        writeBytes(path(name), bytes);
+        dialog.setFileName(path(name));
+        QVERIFY(commands.OpenStyleSheet());
+    }
+};
+
+} // namespace
+
+class TestDocumentCommands : public QObject {
+    Q_OBJECT
+
+private slots:
+    void promptPaths_data();
+    void promptPaths();
+    void unmodifiedAsksNothing();
+    void recentPathIsTakenBeforeThePrompt();
+    void yesShowsTheSaveDialogAlsoWithAFile();
+
+    void everyItemSetsTheFilter_data();
+    void everyItemSetsTheFilter();
+    void newResetsTheDocument();
+    void openReports();
+    void saveReports();
+    void saveWithFileShowsNoDialog();
+    void cancelledDialogsChangeNothing();
+    void dialogFileNameIsShared();
+
+    void roundTrip_data();
+    void roundTrip();
+    void lfDocumentStaysLf();
+    void encodingIsKept_data();
+    void encodingIsKept();
+    void fittingCharactersStayShiftJis();
+    void utf8Question_data();
+    void utf8Question();
+
+    void openFailures_data();
+    void openFailures();
+    void failedSaveChangesNothing_data();
+    void failedSaveChangesNothing();
+
+    void recentListAcrossCommands();
+};
+
+// The prompt guards New, Open, a recent entry and the close. Rows: what the user answers.
+void TestDocumentCommands::promptPaths_data() {
+    QTest::addColumn<int>("command"); // 0 New, 1 Open, 2 recent entry 0, 3 close
+    QTest::addColumn<Answers>("answers");
+    QTest::addColumn<QString>("saveAs"); // save dialog answer; "-" when no save dialog is expected
+    QTest::addColumn<QString>("text");   // the modified text
+    QTest::addColumn<bool>("goesOn");
+    QTest::addColumn<bool>("saved");
+
+    const QString modified = QStringLiteral("h1 {\r\n}\r\n");
+    const QString wide = QStringLiteral("/* 〜 */\r\n"); // U+301C does not fit Shift_JIS
+    const char* names[] = {"New", "Open", "recent", "close"};
+    for (int command = 0; command < 4; ++command) {
+        const QByteArray name = names[command];
+        QTest::newRow(name + ": Yes, saved")
+            << command << Answers{Platform::Answer::Yes} << "saved.css" << modified << true << true;
+        QTest::newRow(name + ": Yes, save dialog cancelled")
+            << command << Answers{Platform::Answer::Yes} << "" << modified << false << false;
+        QTest::newRow(name + ": Yes, save fails")
+            << command << Answers{Platform::Answer::Yes} << "folder" << modified << false << false;
+        QTest::newRow(name + ": Yes, UTF-8 declined")
+            << command << Answers{Platform::Answer::Yes, Platform::Answer::No} << "saved.css" << wide << false << false;
+        QTest::newRow(name + ": Yes, UTF-8 accepted")
+            << command << Answers{Platform::Answer::Yes, Platform::Answer::Yes} << "saved.css" << wide << true << true;
+        QTest::newRow(name + ": No") << command << Answers{Platform::Answer::No} << "-" << modified << true << false;
+        QTest::newRow(name + ": Cancel") << command << Answers{Platform::Answer::Cancel} << "-" << modified << false
+                                         << false;
+    }
+}
+
+void TestDocumentCommands::promptPaths() {
+    QFETCH(int, command);
+    QFETCH(Answers, answers);
+    QFETCH(QString, saveAs);
+    QFETCH(QString, text);
+    QFETCH(bool, goesOn);
+    QFETCH(bool, saved);
+
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("folder"));
+    writeBytes(f.path("entry.css"), "entry {\r\n}\r\n");
+    f.recent.AddRecentFile(f.path("entry.css"));
+    f.window.text_ = text;
+
+    f.platform.answers.assign(answers.begin(), answers.end());
+    if (saveAs != QLatin1String("-"))
+        f.platform.saveAnswers.push_back(saveAs.isEmpty() ? QString() : f.path(saveAs));
+    if (command == 1 && goesOn)
+        f.platform.openAnswers.push_back(QString()); // the open dialog, cancelled
+
+    bool closes = false;
+    switch (command) {
+    case 0:
+        f.commands.newDocument();
+        break;
+    case 1:
+        f.commands.open();
+        break;
+    case 2:
+        f.commands.openRecent(0);
+        break;
+    default:
+        closes = f.commands.queryClose();
+        break;
+    }
+
+    QVERIFY(f.scriptUsedUp());
+    QCOMPARE(f.platform.count("yesnocancel"), 1);
+    QCOMPARE(f.platform.asked.first().text, kPrompt);
+    QCOMPARE(f.platform.asked.first().title, QStringLiteral("ファイルの保存"));
+    QCOMPARE(QFileInfo::exists(f.path("saved.css")), saved);
+    if (saved) {
+        QCOMPARE(readBytes(f.path("saved.css")), text.toUtf8());
+        QVERIFY(f.recent.entries().contains(f.path("saved.css")));
+    }
+    QCOMPARE(f.platform.count("message"), saveAs == QLatin1String("folder") ? 1 : 0);
+
+    switch (command) {
+    case 0:
+        QCOMPARE(f.window.text_, goesOn ? QString() : text);
+        break;
+    case 1:
+        QCOMPARE(f.platform.count("open"), goesOn ? 1 : 0);
+        QCOMPARE(f.window.text_, text); // the open dialog was cancelled
+        break;
+    case 2:
+        QCOMPARE(f.window.text_, goesOn ? QStringLiteral("entry {\r\n}\r\n") : text);
+        break;
+    default:
+        QCOMPARE(closes, goesOn);
+        QCOMPARE(f.window.text_, text);
+        break;
+    }
+    if (!goesOn)
+        QCOMPARE(f.window.replaced, 0);
+}
+
+void TestDocumentCommands::unmodifiedAsksNothing() {
+    Fixture f;
+    f.openFile("a.css", "p {\r\n}\r\n");
+    f.window.text_ += QLatin1Char('x');
+    f.window.text_.chop(1);
+    QVERIFY(!f.commands.isModified());
+    QVERIFY(f.commands.queryClose());
+    f.commands.newDocument();
+    QVERIFY(f.platform.asked.isEmpty());
+    QCOMPARE(f.window.text_, QString());
+}
+
+void TestDocumentCommands::recentPathIsTakenBeforeThePrompt() {
+    Fixture f;
+    writeBytes(f.path("picked.css"), "picked {\r\n}\r\n");
+    f.recent.AddRecentFile(f.path("other.css"));
+    f.recent.AddRecentFile(f.path("picked.css")); // entries: picked, other
+    f.window.text_ = QStringLiteral("modified\r\n");
+    f.platform.answers = {Platform::Answer::Yes};
+    f.platform.saveAnswers = {f.path("new.css")};
+
+    f.commands.fileMenuClicked(DocumentCommands::FirstRecentItem);
+
+    QCOMPARE(readBytes(f.path("new.css")), QByteArray("modified\r\n"));
+    QCOMPARE(f.window.text_, QStringLiteral("picked {\r\n}\r\n"));
+    QCOMPARE(f.commands.FileName(), f.path("picked.css"));
+    QCOMPARE(f.recent.entries(), (QStringList{f.path("picked.css"), f.path("new.css"), f.path("other.css"), ""}));
+}
+
+void TestDocumentCommands::yesShowsTheSaveDialogAlsoWithAFile() {
+    Fixture f;
+    f.openFile("a.css", "a\r\n");
+    f.window.text_ = QStringLiteral("b\r\n");
+    f.platform.answers = {Platform::Answer::Yes};
+    f.platform.saveAnswers = {f.path("a.css")};
+    QVERIFY(f.commands.ConfirmUnsavedChanges());
+    QCOMPARE(f.platform.count("save"), 1);
+    QCOMPARE(f.platform.asked.last().text, f.path("a.css")); // opens with the dialog's file name filled in
+    QCOMPARE(readBytes(f.path("a.css")), QByteArray("b\r\n"));
+}
+
+void TestDocumentCommands::everyItemSetsTheFilter_data() {
+    QTest::addColumn<int>("item");
+    QTest::addColumn<QStringList>("open");
+    QTest::addColumn<QStringList>("save");
+    QTest::addColumn<int>("closes");
+
+    for (int item = 0; item <= DocumentCommands::ExitItem; ++item) {
+        const QStringList open = item == DocumentCommands::OpenItem ? QStringList{""} : QStringList{};
+        const bool saving = item == DocumentCommands::SaveAsItem || item == DocumentCommands::SaveItem;
+        QTest::addRow("item %d", item) << item << open << (saving ? QStringList{""} : QStringList{})
+                                       << (item == DocumentCommands::ExitItem ? 1 : 0);
+    }
+}
+
+void TestDocumentCommands::everyItemSetsTheFilter() {
+    QFETCH(int, item);
+    QFETCH(QStringList, open);
+    QFETCH(QStringList, save);
+    QFETCH(int, closes);
+
+    Fixture f;
+    f.dialog.setFilter(QStringLiteral("Other|*.txt"));
+    f.platform.openAnswers.assign(open.begin(), open.end());
+    f.platform.saveAnswers.assign(save.begin(), save.end());
+
+    f.commands.fileMenuClicked(item);
+
+    const QList<quorvel::FileFilter> filters = f.dialog.filters();
+    QCOMPARE(filters.size(), 2);
+    QCOMPARE(filters[0].label, QStringLiteral("スタイルシート(*.css)"));
+    QCOMPARE(filters[0].pattern, QStringLiteral("*.css"));
+    QCOMPARE(filters[1].label, QStringLiteral("全てのファイル(*.*)"));
+    QCOMPARE(filters[1].pattern, QStringLiteral("*"));
+    QVERIFY(f.scriptUsedUp());
+    QCOMPARE(f.window.closeRequested, closes);
+}
+
+void TestDocumentCommands::newResetsTheDocument() {
+    Fixture f;
+    writeBytes(f.path("u.css"), "/* é */\n");
+    f.dialog.setFileName(f.path("u.css"));
+    QVERIFY(f.commands.OpenStyleSheet());
+    f.platform.statusTexts.clear();
+
+    f.commands.newDocument();
+
+    QCOMPARE(f.window.text_, QString());
+    QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2"));
+    QCOMPARE(f.platform.statusTexts, QStringList{QStringLiteral("新規作成しました。")});
+    QCOMPARE(f.commands.FileName(), QString());
+    QCOMPARE(f.commands.SavedText(), QString());
+    QCOMPARE(f.commands.encoding(), Encoding::Cp932);
+    QCOMPARE(f.commands.lineStyle(), LineStyle::CrLf);
+    QCOMPARE(f.dialog.fileName(), f.path("u.css")); // New leaves the dialog's file name
+    QCOMPARE(f.recent.entry(0), f.path("u.css"));
+}
+
+void TestDocumentCommands::openReports() {
+    Fixture f;
+    f.platform.openAnswers = {f.path("a.css")};
+    writeBytes(f.path("a.css"), "a\r\n");
+    f.commands.open();
+
+    const QString path = f.path("a.css");
+    QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2 - [") + path + "]");
+    QCOMPARE(f.platform.status(), QStringLiteral("読み込みました。\u3000[") + path + "]");
+    QCOMPARE(f.window.previewRefreshed, 1);
+    QCOMPARE(f.recent.entry(0), path);
+    QCOMPARE(f.commands.SavedText(), QStringLiteral("a\r\n"));
+    QVERIFY(!f.commands.isModified());
+}
+
+void TestDocumentCommands::saveReports() {
+    Fixture f;
+    f.window.text_ = QStringLiteral("a\r\n");
+    f.platform.saveAnswers = {f.path("a.css")};
+    f.commands.saveAs();
+
+    const QString path = f.path("a.css");
+    QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2 - [") + path + "]");
+    QCOMPARE(f.platform.status(), QStringLiteral("保存しました。\u3000[") + path + "]");
+    QCOMPARE(f.window.previewRefreshed, 0);
+    QCOMPARE(f.recent.entry(0), path);
+    QCOMPARE(f.commands.FileName(), path);
+    QVERIFY(!f.commands.isModified());
+}
+
+void TestDocumentCommands::saveWithFileShowsNoDialog() {
+    Fixture f;
+    f.openFile("a.css", "a\r\n");
+    QVERIFY(QFile::remove(f.path("a.css")));
+    f.dialog.setFileName(f.path("elsewhere.css"));
+    f.window.text_ = QStringLiteral("b\r\n");
+
+    f.commands.save();
+
+    QCOMPARE(f.platform.count("save"), 0);
+    QCOMPARE(readBytes(f.path("a.css")), QByteArray("b\r\n"));
+    QCOMPARE(f.dialog.fileName(), f.path("a.css"));
+
+    Fixture g;
+    g.window.text_ = QStringLiteral("c\r\n");
+    g.platform.saveAnswers = {g.path("c.css")};
+    g.commands.save();
+    QCOMPARE(g.platform.count("save"), 1);
+    QCOMPARE(readBytes(g.path("c.css")), QByteArray("c\r\n"));
+}
+
+void TestDocumentCommands::cancelledDialogsChangeNothing() {
+    Fixture f;
+    f.openFile("a.css", "a\r\n");
+    f.window.text_ = QStringLiteral("edited\r\n");
+    const QString caption = f.window.caption;
+    const QStringList status = f.platform.statusTexts;
+    f.platform.saveAnswers = {QString()};
+    f.platform.answers = {Platform::Answer::No};
+    f.platform.openAnswers = {QString()};
+
+    f.commands.saveAs();
+    f.commands.open();
+
+    QCOMPARE(f.window.text_, QStringLiteral("edited\r\n"));
+    QVERIFY(f.commands.isModified());
+    QCOMPARE(f.commands.FileName(), f.path("a.css"));
+    QCOMPARE(f.window.caption, caption);
+    QCOMPARE(f.platform.statusTexts, status);
+    QCOMPARE(readBytes(f.path("a.css")), QByteArray("a\r\n"));
+}
+
+void TestDocumentCommands::dialogFileNameIsShared() {
+    Fixture f;
+    f.openFile("a.css", "a\r\n");
+    f.commands.newDocument();
+    f.platform.saveAnswers = {QString()};
+    f.commands.saveAs();
+    QCOMPARE(f.platform.asked.last().kind, QStringLiteral("save"));
+    QCOMPARE(f.platform.asked.last().text, f.path("a.css"));
+}
+
+// Saving and opening again gives the text back; the file gets one line end only where the text has none.
+void TestDocumentCommands::roundTrip_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("reopened");
+
+    QTest::newRow("ends with a line break") << "a {\r\n}\r\n" << QByteArray("a {\r\n}\r\n") << "a {\r\n}\r\n";
+    QTest::newRow("ends with an empty line") << "a\r\n\r\n" << QByteArray("a\r\n\r\n") << "a\r\n\r\n";
+    QTest::newRow("no final line break") << "a {\r\n}" << QByteArray("a {\r\n}\r\n") << "a {\r\n}\r\n";
+    QTest::newRow("empty") << "" << QByteArray("\r\n") << "\r\n";
+    QTest::newRow("Japanese") << "/* 見出し */\r\n"
+                              << QByteArray("/* \x8C\xA9\x8F\x6F\x82\xB5 */\r\n") << "/* 見出し */\r\n";
+}
+
+void TestDocumentCommands::roundTrip() {
+    QFETCH(QString, text);
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, reopened);
+
+    Fixture f;
+    f.window.text_ = text;
+    f.dialog.setFileName(f.path("a.css"));
+    QVERIFY(f.commands.SaveStyleSheet());
+    QCOMPARE(readBytes(f.path("a.css")), bytes);
+
+    QVERIFY(f.commands.OpenStyleSheet());
+    QCOMPARE(f.window.text_, reopened);
+    QVERIFY(f.commands.SaveStyleSheet());
+    QCOMPARE(readBytes(f.path("a.css")), bytes); // a second round adds nothing
+}
+
+void TestDocumentCommands::lfDocumentStaysLf() {
+    Fixture f;
+    f.openFile("lf.css", "a {\n}\n");
+    QCOMPARE(f.window.text_, QStringLiteral("a {\r\n}\r\n"));
+    QCOMPARE(f.commands.lineStyle(), LineStyle::Lf);
+    QVERIFY(!f.commands.isModified());
+
+    f.window.text_ += QStringLiteral("b {\r\n}");
+    f.commands.save();
+    QCOMPARE(readBytes(f.path("lf.css")), QByteArray("a {\n}\nb {\n}\n"));
+
+    f.openFile("mixed.css", "a\nb\r\n");
+    QCOMPARE(f.commands.lineStyle(), LineStyle::CrLf);
+    f.commands.save();
+    QCOMPARE(readBytes(f.path("mixed.css")), QByteArray("a\r\nb\r\n"));
+}
+
+void TestDocumentCommands::encodingIsKept_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("encoding");
+
+    QTest::newRow("Shift_JIS") << QByteArray("/* \x8C\xA9 */\r\n") << Encoding::Cp932;
+    QTest::newRow("UTF-8") << QByteArray("/* \xE8\xA6\x8B */\r\n") << Encoding::Utf8;
+    QTest::newRow("UTF-8 with BOM") << QByteArray("\xEF\xBB\xBF/* \xE8\xA6\x8B */\r\n") << Encoding::Utf8Bom;
+}
+
+void TestDocumentCommands::encodingIsKept() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, encoding);
+
+    Fixture f;
+    f.openFile("a.css", bytes);
+    QCOMPARE(f.window.text_, QStringLiteral("/* 見 */\r\n"));
+    QCOMPARE(f.commands.encoding(), encoding);
+
+    f.platform.saveAnswers = {f.path("b.css")};
+    f.commands.saveAs();
+    QCOMPARE(readBytes(f.path("b.css")), bytes);
+    QCOMPARE(f.commands.encoding(), encoding);
+    QCOMPARE(f.platform.count("yesno"), 0);
+}
+
+void TestDocumentCommands::fittingCharactersStayShiftJis() {
+    Fixture f;
+    f.window.text_ = QStringLiteral("/* ～∥－￢① */\r\n");
+    f.dialog.setFileName(f.path("a.css"));
+    QVERIFY(f.commands.SaveStyleSheet());
+    QCOMPARE(f.platform.count("yesno"), 0);
+    QCOMPARE(readBytes(f.path("a.css")), QByteArray("/* \x81\x60\x81\x61\x81\x7C\x81\xCA\x87\x40 */\r\n"));
+}
+
+void TestDocumentCommands::utf8Question_data() {
+    QTest::addColumn<QString>("character");
+    QTest::newRow("U+301C") << QStringLiteral("\u301C");
+    QTest::newRow("U+2016") << QStringLiteral("\u2016");
+    QTest::newRow("U+2212") << QStringLiteral("\u2212");
+    QTest::newRow("U+00AC") << QStringLiteral("\u00AC");
+    QTest::newRow("U+00A5") << QStringLiteral("\u00A5");
+    QTest::newRow("U+00A0") << QStringLiteral("\u00A0");
+    QTest::newRow("e acute") << QStringLiteral("\u00E9");
+}
+
+void TestDocumentCommands::utf8Question() {
+    QFETCH(QString, character);
+    const QString text = QStringLiteral("/* 見") + character + QStringLiteral(" */\r\n");
+
+    Fixture f;
+    f.window.text_ = text;
+    f.dialog.setFileName(f.path("a.css"));
+    f.platform.answers = {Platform::Answer::No};
+    QVERIFY(!f.commands.SaveStyleSheet());
+    QCOMPARE(f.platform.asked.last().text, kUtf8Question);
+    QCOMPARE(f.platform.asked.last().title, QStringLiteral("ファイルの保存"));
+    QVERIFY(!QFileInfo::exists(f.path("a.css")));
+    QCOMPARE(f.commands.FileName(), QString());
+    QCOMPARE(f.commands.encoding(), Encoding::Cp932);
+    QVERIFY(f.platform.statusTexts.isEmpty());
+
+    f.platform.answers = {Platform::Answer::Yes};
+    QVERIFY(f.commands.SaveStyleSheet());
+    QCOMPARE(readBytes(f.path("a.css")), text.toUtf8());
+    QCOMPARE(f.commands.encoding(), Encoding::Utf8);
+
+    QVERIFY(f.commands.SaveStyleSheet()); // UTF-8 from now on: no more question
+    QCOMPARE(f.platform.count("yesno"), 2);
+    QVERIFY(f.commands.OpenStyleSheet());
+    QCOMPARE(f.window.text_, text);
+}
+
+void TestDocumentCommands::openFailures_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("message");
+
+    QTest::newRow("missing file") << "gone.css"
+                                  << "「%1」を開けません。\r\nファイルが見つかりません。";
+    QTest::newRow("a folder") << "folder"
+                              << "「%1」を開けません。\r\nフォルダーです。";
+    QTest::newRow("neither encoding") << "binary.css"
+                                      << "「%1」は Shift_JIS でも UTF-8 でもないため開けません。";
+}
+
+void TestDocumentCommands::openFailures() {
+    QFETCH(QString, name);
+    QFETCH(QString, message);
+
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("folder"));
+    writeBytes(f.path("binary.css"), "\x85\x40\xFF\xFE");
+    f.openFile("a.css", "a\r\n");
+    f.window.text_ = QStringLiteral("edited\r\n");
+    f.recent.AddRecentFile(f.path(name));
+    const QStringList recent = f.recent.entries();
+    const QString caption = f.window.caption;
+    const QStringList status = f.platform.statusTexts;
+    f.platform.answers = {Platform::Answer::No};
+
+    f.commands.openRecent(0);
+
+    QCOMPARE(f.platform.asked.last().kind, QStringLiteral("message"));
+    QCOMPARE(f.platform.asked.last().text, message.arg(f.path(name)));
+    QCOMPARE(f.platform.asked.last().title, QStringLiteral("Quorvel 2"));
+    QCOMPARE(f.window.text_, QStringLiteral("edited\r\n"));
+    QCOMPARE(f.commands.FileName(), f.path("a.css"));
+    QCOMPARE(f.commands.SavedText(), QStringLiteral("a\r\n"));
+    QCOMPARE(f.window.caption, caption);
+    QCOMPARE(f.platform.statusTexts, status);
+    QCOMPARE(f.recent.entries(), recent);
+    QCOMPARE(f.window.previewRefreshed, 1); // only the first open
+}
+
+void TestDocumentCommands::failedSaveChangesNothing_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("reason");
+
+    QTest::newRow("parent is a file") << "a.css/b.css"
+                                      << "ファイルが見つかりません。";
+    QTest::newRow("missing folder") << "nowhere/b.css"
+                                    << "ファイルが見つかりません。";
+    QTest::newRow("a folder") << "folder"
+                              << "フォルダーです。";
+}
+
+void TestDocumentCommands::failedSaveChangesNothing() {
+    QFETCH(QString, name);
+    QFETCH(QString, reason);
+
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("folder"));
+    f.openFile("a.css", "old\r\n");
+    f.window.text_ = QStringLiteral("new\r\n");
+    const QStringList recent = f.recent.entries();
+    const QString caption = f.window.caption;
+    const QStringList status = f.platform.statusTexts;
+    f.platform.saveAnswers = {f.path(name)};
+
+    f.commands.saveAs();
+
+    QCOMPARE(f.platform.asked.last().text, QStringLiteral("「%1」に保存できません。\r\n%2").arg(f.path(name), reason));
+    QCOMPARE(f.platform.asked.last().title, QStringLiteral("Quorvel 2"));
+    QCOMPARE(readBytes(f.path("a.css")), QByteArray("old\r\n"));
+    QCOMPARE(f.commands.FileName(), f.path("a.css"));
+    QCOMPARE(f.commands.SavedText(), QStringLiteral("old\r\n"));
+    QVERIFY(f.commands.isModified());
+    QCOMPARE(f.window.caption, caption);
+    QCOMPARE(f.platform.statusTexts, status);
+    QCOMPARE(f.recent.entries(), recent);
+}
+
+// Open A, save as B, open A again: A and B lead the list, and Recent.dat holds them in the five-line form.
+void TestDocumentCommands::recentListAcrossCommands() {
+    Fixture f;
+    QVERIFY(f.recent.read());
+    writeBytes(f.path("A.css"), "a\r\n");
+    f.platform.openAnswers = {f.path("A.css"), f.path("A.css")};
+    f.platform.saveAnswers = {f.path("B.css")};
+
+    f.commands.fileMenuClicked(DocumentCommands::OpenItem);
+    f.commands.fileMenuClicked(DocumentCommands::SaveAsItem);
+    f.commands.fileMenuClicked(DocumentCommands::OpenItem);
+    QVERIFY(f.recent.write());
+
+    QVERIFY(f.scriptUsedUp());
+    const QByteArray a = QFile::encodeName(f.path("A.css"));
+    const QByteArray b = QFile::encodeName(f.path("B.css"));
+    QCOMPARE(readBytes(f.path("Recent.dat")), a + "\r\n" + b + "\r\n\r\n\r\n\r\n");
+}
+
+QTEST_MAIN(TestDocumentCommands)
+#include "tst_documentcommands.moc"
