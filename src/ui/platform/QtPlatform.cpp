@@ -39,16 +39,17 @@ QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
     dialog.setNameFilters(nameFilters);
     if (mode == QFileDialog::AcceptSave) {
         // A name typed without an extension gets the chosen filter's one, before the overwrite question.
-        const auto followFilter = [&dialog, &filters, &nameFilters](const QString& chosen) {
-            const qsizetype index = nameFilters.indexOf(chosen);
+        // (filterSelected passes the shown label, so the chosen filter is read back from the dialog.)
+        const auto followFilter = [&dialog, &filters, &nameFilters] {
+            const qsizetype index = nameFilters.indexOf(dialog.selectedNameFilter());
             dialog.setDefaultSuffix(index >= 0 ? suffixOf(filters[index].pattern) : QString());
         };
         QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, followFilter);
-        if (!nameFilters.isEmpty())
-            followFilter(nameFilters.first());
     }
     if (!nameFilters.isEmpty())
         dialog.selectNameFilter(nameFilters.first());
+    if (mode == QFileDialog::AcceptSave && !filters.isEmpty())
+        dialog.setDefaultSuffix(suffixOf(filters.first().pattern));
     if (!initialPath.isEmpty())
         dialog.selectFile(initialPath);
     if (dialog.exec() != QDialog::Accepted)
