@@ -166,7 +166,7 @@ void TestDocumentCommands::promptPaths() {
     if (saveAs != QLatin1String("-"))
         f.platform.saveAnswers.push_back(saveAs.isEmpty() ? QString() : f.path(saveAs));
     if (command == 1 && goesOn)
-        f.platform.openAnswers.push_back(QString()); // the open dialog, cancelled
+        f.platform.openAnswers.emplace_back(); // the open dialog, cancelled
 
     bool closes = false;
     switch (command) {
