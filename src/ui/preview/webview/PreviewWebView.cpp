@@ -66,12 +66,9 @@ PreviewWebView::~PreviewWebView() {
 
 void PreviewWebView::showPage(const QUrl& page) {
     page_->expect(page);
-    // A load of the page already shown would be served as a same-document visit; bypassing the cache makes the
-    // engine read the page and its style sheet from disk again.
-    if (page_->url() == page)
-        page_->triggerAction(QWebEnginePage::ReloadAndBypassCache);
-    else
-        page_->load(page);
+    // Local files are read from disk on every load, also a load of the page already shown; the profile keeps no
+    // HTTP cache for what the style sheet fetches from the web.
+    page_->load(page);
 }
 
 } // namespace quorvel::ui

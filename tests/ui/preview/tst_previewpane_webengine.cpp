@@ -1,0 +1,303 @@
+// The preview pane with the real web engine: every refresh shows the temp.css just written, the page stays on
+// our page, and the focus rules that the window's refresh-on-focus relies on.
+#include "ui/preview/Preview.h"
+#include "ui/preview/PreviewPane.h"
+#include "ui/preview/TempCss.h"
+
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDir>
+#include <QPushButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+#include <QWebEngineView>
+
+#include <unistd.h>
+
+using quorvel::documents::Encoding;
+using quorvel::ui::Preview;
+using quorvel::ui::PreviewPane;
+using quorvel::ui::writeTempCss;
+
+namespace {
+
+constexpr int loadTimeout = 30000;
+
+// Where Tab goes from `widget`, leaving out what takes no focus.
+QWidget* nextTabStop(QWidget* widget) {
+    for (QWidget* next = widget->nextInFocusChain(); next != widget; next = next->nextInFocusChain()) {
+        if ((next->focusPolicy() & Qt::TabFocus) && next->isVisible() && next->isEnabled() && !next->focusProxy())
+            return next;
+    }
+    return nullptr;
+}
+
+QString rule(const QString& selector, const QString& property, const QString& value) {
+    return selector + QStringLiteral(" {\r\n  ") + property + QStringLiteral(" : ") + value +
+           QStringLiteral(";\r\n}\r\n");
+}
+
+} // namespace
+
+class TestPreviewPaneWebEngine : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void everyRefreshShowsTheNewSheet();
+    void aBurstOfRefreshesEndsOnTheLastSheet();
+    void sheetEncodingReachesThePage_data();
+    void sheetEncodingReachesThePage();
+    void samplePageDecodesAsShiftJis();
+    void pageDoesNotNavigateAway_data();
+    void pageDoesNotNavigateAway();
+    void hiddenPaneWaitsUntilShown();
+    void zeroSizeIsHarmless();
+    void gotFocusOnTabAndClickOnly();
+    void tabOrderSurvivesRefreshes();
+
+private:
+    // Loads the page through a refresh and waits for its load to finish.
+    void refreshAndWait(const QString& text, Encoding encoding = Encoding::Cp932);
+    QVariant evaluate(const QString& script);
+    QString computed(const QString& selector, const QString& property, const QString& pseudo = QString());
+    QWebEngineView* engineView() const;
+
+    std::unique_ptr<QTemporaryDir> folder_;
+    std::unique_ptr<QWidget> window_;
+    QPushButton* before_ = nullptr;
+    PreviewPane* pane_ = nullptr;
+    QComboBox* after_ = nullptr;
+    std::unique_ptr<Preview> preview_;
+};
+
+void TestPreviewPaneWebEngine::init() {
+    folder_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(folder_->isValid());
+    const QString page = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("temp.htm"));
+    QVERIFY2(QFile::copy(page, folder_->filePath(QStringLiteral("temp.htm"))), qPrintable(page));
+
+    window_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window_.get());
+    before_ = new QPushButton(QStringLiteral("Color"));
+    pane_ = new PreviewPane;
+    after_ = new QComboBox;
+    after_->addItem(QStringLiteral("px"));
+    layout->addWidget(before_);
+    layout->addWidget(pane_, 1);
+    layout->addWidget(after_);
+    pane_->setTabNeighbours(before_, after_);
+    window_->resize(640, 480);
+    window_->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window_.get()));
+
+    preview_ = std::make_unique<Preview>(folder_->path(), pane_);
+}
+
+void TestPreviewPaneWebEngine::cleanup() {
+    preview_.reset();
+    window_.reset();
+    folder_.reset();
+}
+
+QWebEngineView* TestPreviewPaneWebEngine::engineView() const {
+    return pane_->findChild<QWebEngineView*>();
+}
+
+void TestPreviewPaneWebEngine::refreshAndWait(const QString& text, Encoding encoding) {
+    QSignalSpy finished(pane_, &PreviewPane::loadFinished);
+    QVERIFY(preview_->refresh(text, encoding));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, loadTimeout);
+    QCOMPARE(finished.last().at(0).toBool(), true);
+}
+
+QVariant TestPreviewPaneWebEngine::evaluate(const QString& script) {
+    QWebEngineView* view = engineView();
+    if (!view)
+        return {};
+    bool done = false;
+    QVariant result;
+    view->page()->runJavaScript(script, QWebEngineScript::ApplicationWorld, [&](const QVariant& value) {
+        result = value;
+        done = true;
+    });
+    // A script that never answers shows as an invalid value in the caller's comparison.
+    if (!QTest::qWaitFor([&] { return done; }, loadTimeout))
+        qWarning("no answer to %s", qPrintable(script));
+    return result;
+}
+
+QString TestPreviewPaneWebEngine::computed(const QString& selector, const QString& property, const QString& pseudo) {
+    const QString script = QStringLiteral("getComputedStyle(document.querySelector('%1'), %2).getPropertyValue('%3')")
+                               .arg(selector, pseudo.isEmpty() ? QStringLiteral("null") : "'" + pseudo + "'", property);
+    return evaluate(script).toString();
+}
+
+void TestPreviewPaneWebEngine::everyRefreshShowsTheNewSheet() {
+    QVERIFY(!pane_->hasEngine());
+    refreshAndWait(rule("H1", "color", "#ff0000"));
+    QVERIFY(pane_->hasEngine());
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(255, 0, 0)"));
+
+    // The same page twice in a row, the sheet changed in between: never the cached one.
+    refreshAndWait(rule("H1", "color", "#0000ff"));
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(0, 0, 255)"));
+    refreshAndWait(rule("H1", "color", "#008000") + rule("TD", "font-size", "30px"));
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(0, 128, 0)"));
+    QCOMPARE(computed("td", "font-size"), QStringLiteral("30px"));
+
+    // An empty text takes every rule away.
+    refreshAndWait(QString());
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(0, 0, 0)"));
+}
+
+void TestPreviewPaneWebEngine::aBurstOfRefreshesEndsOnTheLastSheet() {
+    refreshAndWait(rule("P", "color", "#ff0000"));
+    QSignalSpy finished(pane_, &PreviewPane::loadFinished);
+    for (const char* colour : {"#000001", "#000002", "#000003"})
+        QVERIFY(preview_->refresh(rule("P", "color", colour), Encoding::Cp932));
+    // Only the last load of a burst reports its end; the page then shows the last sheet.
+    QTRY_VERIFY_WITH_TIMEOUT(computed("p", "color") == QStringLiteral("rgb(0, 0, 3)"), loadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, loadTimeout);
+}
+
+void TestPreviewPaneWebEngine::sheetEncodingReachesThePage_data() {
+    QTest::addColumn<Encoding>("encoding");
+    QTest::addColumn<QString>("content");
+
+    // Read back through ::after's content, so a wrong decoding shows as other characters.
+    QTest::newRow("cp932 text of a cp932 document") << Encoding::Cp932 << QStringLiteral("見出し①");
+    QTest::newRow("text cp932 cannot hold") << Encoding::Cp932 << QStringLiteral("✓ 한국어");
+    QTest::newRow("utf-8 document") << Encoding::Utf8 << QStringLiteral("見出し");
+    QTest::newRow("utf-8 document with @charset saying otherwise") << Encoding::Utf8Bom << QStringLiteral("日本語");
+}
+
+void TestPreviewPaneWebEngine::sheetEncodingReachesThePage() {
+    QFETCH(Encoding, encoding);
+    QFETCH(QString, content);
+
+    QString text = rule("H1:after", "content", '"' + content + '"');
+    if (QByteArray(QTest::currentDataTag()).contains("@charset"))
+        text.prepend(QStringLiteral("@charset \"Shift_JIS\";\r\n"));
+    refreshAndWait(text, encoding);
+    QCOMPARE(computed("h1", "content", "::after"), '"' + content + '"');
+}
+
+void TestPreviewPaneWebEngine::samplePageDecodesAsShiftJis() {
+    refreshAndWait(QString());
+    QCOMPARE(evaluate("document.characterSet").toString(), QStringLiteral("Shift_JIS"));
+    QVERIFY(evaluate("document.querySelector('h1').textContent").toString().startsWith(QStringLiteral("見出し１")));
+    // The sample image is part of the page itself.
+    QTRY_VERIFY_WITH_TIMEOUT(evaluate("document.querySelector('img').naturalWidth").toInt() == 16, loadTimeout);
+}
+
+void TestPreviewPaneWebEngine::pageDoesNotNavigateAway_data() {
+    QTest::addColumn<QString>("script");
+    QTest::newRow("link") << "document.querySelector('a').click()";
+    QTest::newRow("form") << "document.querySelector('input[type=submit]').click()";
+    QTest::newRow("link to the page itself") << "var a = document.createElement('a'); a.href = 'temp.htm?x';"
+                                                "document.body.appendChild(a); a.click()";
+}
+
+void TestPreviewPaneWebEngine::pageDoesNotNavigateAway() {
+    QFETCH(QString, script);
+    refreshAndWait(rule("H1", "color", "#ff0000"));
+    const QUrl shown = engineView()->url();
+    QSignalSpy finished(engineView(), &QWebEngineView::loadFinished);
+    evaluate(script);
+    // A refused link leaves no trace to wait for, a refused form a failed load: give either a moment.
+    finished.wait(1500);
+    QCOMPARE(engineView()->url(), shown);
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(255, 0, 0)"));
+}
+
+void TestPreviewPaneWebEngine::hiddenPaneWaitsUntilShown() {
+    pane_->hide();
+    QVERIFY(preview_->refresh(rule("H2", "color", "#ff0000"), Encoding::Cp932));
+    QVERIFY(!pane_->hasEngine());
+    QSignalSpy finished(pane_, &PreviewPane::loadFinished);
+    pane_->show();
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, loadTimeout);
+    QCOMPARE(computed("h2", "color"), QStringLiteral("rgb(255, 0, 0)"));
+}
+
+void TestPreviewPaneWebEngine::zeroSizeIsHarmless() {
+    delete window_->layout();
+    refreshAndWait(rule("H3", "color", "#ff0000"));
+    pane_->setGeometry(0, 0, 0, 0);
+    refreshAndWait(rule("H3", "color", "#00ff00"));
+    QCOMPARE(computed("h3", "color"), QStringLiteral("rgb(0, 255, 0)"));
+    pane_->setGeometry(0, 0, 633, 0);
+    pane_->setGeometry(0, 0, 0, 248);
+    pane_->setGeometry(0, 0, 633, 248);
+    refreshAndWait(rule("H3", "color", "#0000ff"));
+    QCOMPARE(computed("h3", "color"), QStringLiteral("rgb(0, 0, 255)"));
+}
+
+void TestPreviewPaneWebEngine::gotFocusOnTabAndClickOnly() {
+    refreshAndWait(QString());
+    QTRY_VERIFY_WITH_TIMEOUT(pane_->focusTarget() != nullptr, loadTimeout);
+    QSignalSpy got(pane_, &PreviewPane::gotFocus);
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+
+    before_->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before_, Qt::Key_Tab);
+    QTRY_COMPARE(QApplication::focusWidget(), pane_->focusTarget());
+    QCOMPARE(got.count(), 1);
+
+    // A refresh while the page has the focus moves it to the engine's new widget at most, which is not entering.
+    refreshAndWait(rule("H1", "color", "#ff0000"));
+    QCOMPARE(got.count(), 1);
+
+    after_->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(after_, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_COMPARE(QApplication::focusWidget(), pane_->focusTarget());
+    QCOMPARE(got.count(), 2);
+
+    // Window activation, a closed popup or dialog, and focus set by the program do not count.
+    for (const Qt::FocusReason reason : {Qt::ActiveWindowFocusReason, Qt::PopupFocusReason, Qt::OtherFocusReason}) {
+        before_->setFocus(Qt::OtherFocusReason);
+        pane_->focusTarget()->setFocus(reason);
+        QCOMPARE(QApplication::focusWidget(), pane_->focusTarget());
+    }
+    QCOMPARE(got.count(), 2);
+
+    before_->setFocus(Qt::OtherFocusReason);
+    QWidget* target = pane_->focusTarget();
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(target->width() / 2, target->height() / 2));
+    QTRY_COMPARE(QApplication::focusWidget(), pane_->focusTarget());
+    QCOMPARE(got.count(), 3);
+
+    // A click inside the page that already has the focus is no new entry.
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(got.count(), 3);
+}
+
+void TestPreviewPaneWebEngine::tabOrderSurvivesRefreshes() {
+    for (int round = 0; round < 3; ++round) {
+        refreshAndWait(rule("H1", "color", QStringLiteral("#00000%1").arg(round)));
+        QWidget* target = pane_->focusTarget();
+        QVERIFY(target);
+        QCOMPARE(target, engineView()->focusProxy());
+        QCOMPARE(nextTabStop(before_), target);
+        QCOMPARE(nextTabStop(target), after_);
+    }
+}
+
+int main(int argc, char** argv) {
+    // The engine's sandbox refuses to run as root.
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    QApplication app(argc, argv);
+    TestPreviewPaneWebEngine test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_previewpane_webengine.moc"
