@@ -24,10 +24,14 @@ QRect rectFromTwips(int left, int top, int width, int height) {
 }
 
 // A control shorter than its font needs grows downward, keeping its top, so that its caption is never cut.
-void placeInTwips(QWidget* control, int left, int top, int width, int height) {
+void placeInTwips(QWidget* control, int left, int top, int width, int height, int neededHeight) {
     QRect placed = rectFromTwips(left, top, width, height);
-    placed.setHeight(std::max(placed.height(), control->sizeHint().height()));
+    placed.setHeight(std::max(placed.height(), neededHeight));
     control->setGeometry(placed);
+}
+
+void placeInTwips(QWidget* control, int left, int top, int width, int height) {
+    placeInTwips(control, left, top, width, height, control->sizeHint().height());
 }
 
 // A horizontal line one pixel high, painted in a colour of the palette so that it follows the desktop's theme.
@@ -39,12 +43,11 @@ QWidget* createLine(QWidget* parent, QPalette::ColorRole role, int fromTwips, in
     return line;
 }
 
-QPushButton* createButton(QWidget* parent, const QString& caption, int leftTwips) {
+QPushButton* createButton(QWidget* parent, const QString& caption) {
     auto* button = new QPushButton(caption, parent);
     // Outside a QDialog no button is a default; say so anyway, so that Enter never presses one.
     button->setAutoDefault(false);
     button->setDefault(false);
-    placeInTwips(button, leftTwips, 2760, 1000, 255);
     return button;
 }
 
@@ -82,9 +85,15 @@ void frmOption::createControls() {
     m_line[0] = createLine(this, QPalette::Light, 120, 4560, 2620);
     m_line[1] = createLine(this, QPalette::Shadow, 120, 4560, 2660);
 
-    m_cmdOK = createButton(this, QStringLiteral("OK"), 1440);
-    m_cmdCancel = createButton(this, QStringLiteral("キャンセル"), 2520);
-    m_cmdApply = createButton(this, QStringLiteral("適用(&A)"), 3600);
+    m_cmdOK = createButton(this, QStringLiteral("OK"));
+    m_cmdCancel = createButton(this, QStringLiteral("キャンセル"));
+    m_cmdApply = createButton(this, QStringLiteral("適用(&A)"));
+    // The row of buttons keeps one height even when the captions' fonts need different ones.
+    const int neededHeight =
+        std::max({m_cmdOK->sizeHint().height(), m_cmdCancel->sizeHint().height(), m_cmdApply->sizeHint().height()});
+    placeInTwips(m_cmdOK, 1440, 2760, 1000, 255, neededHeight);
+    placeInTwips(m_cmdCancel, 2520, 2760, 1000, 255, neededHeight);
+    placeInTwips(m_cmdApply, 3600, 2760, 1000, 255, neededHeight);
     connect(m_cmdOK, &QPushButton::clicked, this, &frmOption::cmdOKClick);
     connect(m_cmdCancel, &QPushButton::clicked, this, &frmOption::cmdCancelClick);
     connect(m_cmdApply, &QPushButton::clicked, this, &frmOption::cmdApplyClick);

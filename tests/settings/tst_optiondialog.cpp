@@ -47,6 +47,7 @@ private slots:
     void showsDesignedWindow();
     void placesControlsFromTwips_data();
     void placesControlsFromTwips();
+    void buttonsShareOneHeight();
     void tabOrder();
 
     void loadsBoxesFromSettings_data();
@@ -150,9 +151,16 @@ void TestOptionDialog::placesControlsFromTwips() {
     const QRect placed = widget->geometry();
     QCOMPARE(placed.topLeft(), designed.topLeft());
     QCOMPARE(placed.width(), designed.width());
-    QCOMPARE(placed.height(), std::max(designed.height(), widget->sizeHint().height()));
+    QCOMPARE_GE(placed.height(), std::max(designed.height(), widget->sizeHint().height()));
     // Grown or not, everything stays inside the window and each box inside its frame.
     QVERIFY(widget->parentWidget()->rect().contains(placed));
+}
+
+void TestOptionDialog::buttonsShareOneHeight() {
+    frmOption* dialog = open();
+    const int height = dialog->cmdOK()->height();
+    QCOMPARE(dialog->cmdCancel()->height(), height);
+    QCOMPARE(dialog->cmdApply()->height(), height);
 }
 
 void TestOptionDialog::tabOrder() {
