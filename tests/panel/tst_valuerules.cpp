@@ -1,0 +1,102 @@
+#include "panel/BlankLines.h"
+#include "panel/NumberRule.h"
+
+#include <QTest>
+
+#include <string>
+
+using quorvel::panel::collapseBlankLines;
+using quorvel::panel::startsWithNonZeroNumber;
+
+class ValueRulesTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void leadingNumber_data();
+    void leadingNumber();
+    void collapse_data();
+    void collapse();
+    void collapseIsLinear();
+};
+
+void ValueRulesTest::leadingNumber_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("nonZero");
+    const std::pair<const char*, bool> rows[] = {
+        {"16", true},   {"0.5", true},      {".5", true},        {"-2", true},    {"+3", true},    {"12px", true},
+        {"1.", true},   {"1e3", true},      {"2E-4em", true},    {" \t7", true},  {"00.01", true}, {"0", false},
+        {"0.0", false}, {"-0", false},      {"0e5", false},      {"auto", false}, {"", false},     {".", false},
+        {"..5", false}, {"+", false},       {"infinite", false}, {"nan", false},  {"0x10", false}, {"e5", false},
+        {"- 5", false}, {"\u00a05", false}, {"\uff15", false},   {"0,5", false},
+    };
+    for (const auto& [value, nonZero] : rows)
+        QTest::newRow(value) << QString::fromUtf8(value) << nonZero;
+}
+
+void ValueRulesTest::leadingNumber() {
+    QFETCH(QString, value);
+    QFETCH(bool, nonZero);
+    QCOMPARE(startsWithNonZeroNumber(value), nonZero);
+}
+
+void ValueRulesTest::collapse_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("empty") << ""
+                           << "";
+    QTest::newRow("no blank line") << "A {\r\n}\r\n"
+                                   << "A {\r\n}\r\n";
+    QTest::newRow("one blank line") << "A {\r\n}\r\n\r\nB {\r\n}\r\n"
+                                    << "A {\r\n}\r\nB {\r\n}\r\n";
+    QTest::newRow("three blank lines") << "A {\r\n}\r\n\r\n\r\n\r\nB"
+                                       << "A {\r\n}\r\nB";
+    QTest::newRow("leading line break, once") << "\r\nA"
+                                              << "A";
+    QTest::newRow("leading blank lines") << "\r\n\r\n\r\nA"
+                                         << "A";
+    QTest::newRow("only line breaks") << "\r\n\r\n"
+                                      << "";
+    QTest::newRow("spaces make a line") << "A\r\n  \r\nB"
+                                        << "A\r\n  \r\nB";
+    QTest::newRow("blank line at the end") << "A\r\n\r\n"
+                                           << "A\r\n";
+    QTest::newRow("CR alone") << "A\r\r\nB\r\rC"
+                              << "A\r\r\nB\r\rC";
+    QTest::newRow("LF alone") << "A\n\nB\r\n\nC"
+                              << "A\n\nB\r\n\nC";
+    QTest::newRow("CR before a run") << "A\r\r\n\r\nB"
+                                     << "A\r\r\nB";
+    QTest::newRow("leading CR LF before a line of spaces") << "\r\n \r\n"
+                                                           << " \r\n";
+}
+
+// The definition: remove the second CR LF of the first CR LF CR LF until there is none, then one leading CR LF.
+static QString collapsedStepByStep(QString text) {
+    for (qsizetype at = text.indexOf(u"\r\n\r\n"); at >= 0; at = text.indexOf(u"\r\n\r\n"))
+        text.remove(at + 2, 2);
+    if (text.startsWith(u"\r\n"))
+        text.remove(0, 2);
+    return text;
+}
+
+void ValueRulesTest::collapse() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QCOMPARE(collapsedStepByStep(before), after); // the table agrees with the definition
+    std::u16string text = before.toStdU16String();
+    collapseBlankLines(text);
+    QCOMPARE(QString::fromStdU16String(text), after);
+}
+
+void ValueRulesTest::collapseIsLinear() {
+    // 100,000 blank lines in a row: the step-by-step definition would move the text 100,000 times.
+    std::u16string text = u"A {\r\n}\r\n";
+    for (int i = 0; i < 100'000; ++i)
+        text += u"\r\n";
+    text += u"B {\r\n}\r\n";
+    collapseBlankLines(text);
+    QCOMPARE(QString::fromStdU16String(text), QStringLiteral("A {\r\n}\r\nB {\r\n}\r\n"));
+}
+
+QTEST_MAIN(ValueRulesTest)
+#include "tst_valuerules.moc"
