@@ -54,7 +54,7 @@ QWidget* createPreviewWidget(QWidget* parent) {
     return preview;
 }
 
-QIcon windowIcon() {
+QIcon programIcon() {
     initWindowIcon();
     QIcon icon;
     icon.addFile(u":/icons/quorvel2-16.png"_s, QSize(16, 16));
@@ -110,7 +110,7 @@ QLabel* createLabel(QWidget* parent, const QString& caption, QPoint place) {
 frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWidget* parent)
     : QMainWindow(parent), programFolder_(programFolder), platform_(platform), cdl_(platform) {
     setWindowTitle(u"Quorvel 2"_s);
-    setWindowIcon(windowIcon());
+    setWindowIcon(programIcon());
     createActions();
     createMenus();
     createPanel();
