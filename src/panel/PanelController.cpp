@@ -8,6 +8,7 @@
 #include "engine/mdlCSS.h"
 
 #include <array>
+#include <cstdint>
 #include <optional>
 
 namespace quorvel::panel {
@@ -58,23 +59,21 @@ int hexDigit(QChar ch) {
 std::optional<std::uint32_t> parseHexColor(const QString& text) {
     if ((text.size() != 4 && text.size() != 7) || text[0] != u'#')
         return std::nullopt;
-    std::array<int, 6> digits{};
-    const bool shortForm = text.size() == 4;
-    for (qsizetype i = 1; i < text.size(); ++i) {
-        const int digit = hexDigit(text[i]);
-        if (digit < 0)
-            return std::nullopt;
-        if (shortForm) {
-            digits.at(2 * (i - 1)) = digit;
-            digits.at(2 * (i - 1) + 1) = digit;
-        } else {
-            digits.at(i - 1) = digit;
+    const qsizetype perChannel = text.size() == 4 ? 1 : 2;
+    std::uint32_t color = 0;
+    for (int channel = 0; channel < 3; ++channel) {
+        std::uint32_t level = 0;
+        for (qsizetype i = 0; i < perChannel; ++i) {
+            const int digit = hexDigit(text[1 + channel * perChannel + i]);
+            if (digit < 0)
+                return std::nullopt;
+            level = level * 16 + static_cast<std::uint32_t>(digit);
         }
+        if (perChannel == 1)
+            level *= 17; // "#0f8" is "#00ff88"
+        color |= level << (8 * channel);
     }
-    const auto channel = [&](int n) {
-        return static_cast<std::uint32_t>(digits.at(2 * n) * 16 + digits.at(2 * n + 1));
-    };
-    return channel(0) | channel(1) << 8 | channel(2) << 16;
+    return color;
 }
 
 } // namespace
