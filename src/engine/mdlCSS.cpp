@@ -1,0 +1,818 @@
+#include "engine/mdlCSS.h"
+
+#include <bit>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
+namespace mdlCSS {
+namespace {
+
+using Text = std::u16string;
+using View = std::u16string_view;
+
+constexpr std::size_t None = Text::npos;
+
+constexpr bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
+constexpr bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
+constexpr bool isWhite(char16_t c) { return isBlank(c) || isLineBreak(c); }
+
+bool isCrLf(View t, std::size_t i) { return i + 1 < t.size() && t[i] == u'\r' && t[i + 1] == u'\n'; }
+bool opensComment(View t, std::size_t i) { return i + 1 < t.size() && t[i] == u'/' && t[i + 1] == u'*'; }
+bool closesComment(View t, std::size_t i) { return i + 1 < t.size() && t[i] == u'*' && t[i + 1] == u'/'; }
+
+// The positions one operation works with. They are 0-based indexes into the text (None = not there) and live
+// only as long as the call that fills them.
+struct Positions {
+    std::size_t RulePos = None;       // first character of the accepted selector occurrence
+    std::size_t LineEnd = None;       // CR of the first CR LF after RulePos: the end of the selector line
+    std::size_t BracePos = None;      // the "{" that opens the rule block
+    std::size_t SearchStart = None;   // where the block's selector list begins; a removal starts here
+    std::size_t CloseBracePos = None; // the "}" that closes the block; None while it stays open to the end
+    std::size_t PropPos = None;       // first character of the accepted property occurrence
+    std::size_t ColonPos = None;      // the ":" that opens the value; None when no ":" follows at all
+    std::size_t ValueEnd = None;      // the character that ends the value
+};
+
+// The first index at or after `i` that holds one of `Cs`, or None. Style sheets are mostly declarations, and
+// skipping over them eight characters at a time is what keeps a search through a large sheet cheap.
+template <char16_t... Cs> std::size_t findAny(View t, std::size_t i) {
+    const std::size_t n = t.size();
+    const char16_t* p = t.data();
+#if defined(__SSE2__)
+    for (; i + 8 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        __m128i hits = _mm_setzero_si128();
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi16(chunk, _mm_set1_epi16(static_cast<short>(Cs))))), ...);
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (((p[i] == Cs) || ...)) {
+            return i;
+        }
+    }
+    return None;
+}
+
+std::size_t findCrLf(View t, std::size_t from) {
+    for (std::size_t i = findAny<u'\r'>(t, from); i != None; i = findAny<u'\r'>(t, i + 1)) {
+        if (isCrLf(t, i)) {
+            return i;
+        }
+    }
+    return None;
+}
+
+// The CR of the last CR LF that begins before `pos`, or None.
+std::size_t lastCrLfBefore(View t, std::size_t pos) {
+    return pos < 2 ? None : t.rfind(u"\r\n", pos - 1);
+}
+
+// Index after the "*/" that closes the comment opening at `i`, or None when it runs to the end of the text.
+std::size_t skipComment(View t, std::size_t i) {
+    for (std::size_t k = findAny<u'*'>(t, i + 2); k != None; k = findAny<u'*'>(t, k + 1)) {
+        if (closesComment(t, k)) {
+            return k + 2;
+        }
+    }
+    return None;
+}
+
+// Index after the string whose quote stands at `i`. A string also ends, unclosed, at a line break, so that a
+// stray quote cannot hide the rest of the sheet; `open` tells whether it ran to the end of the text instead.
+std::size_t skipString(View t, std::size_t i, bool& open) {
+    const char16_t quote = t[i];
+    open = false;
+    for (++i; i < t.size(); ++i) {
+        const char16_t c = t[i];
+        if (c == quote) {
+            return i + 1;
+        }
+        if (isLineBreak(c)) {
+            return i;
+        }
+        if (c == u'\\' && i + 1 < t.size() && !isLineBreak(t[i + 1])) {
+            ++i;
+        }
+    }
+    open = true;
+    return t.size();
+}
+
+// What a block left open at the end of the text still has open.
+struct OpenBlock {
+    std::size_t depth = 0;
+    bool comment = false;
+    bool string = false;
+};
+
+// The "}" that closes the block whose "{" stands just before `i`, or None; `open` then says what is left open.
+std::size_t skipBlock(View t, std::size_t i, OpenBlock& open) {
+    std::size_t depth = 1;
+    while ((i = findAny<u'{', u'}', u'/', u'"', u'\''>(t, i)) != None) {
+        switch (t[i]) {
+        case u'{':
+            ++depth;
+            ++i;
+            break;
+        case u'}':
+            if (--depth == 0) {
+                return i;
+            }
+            ++i;
+            break;
+        case u'/':
+            if (!opensComment(t, i)) {
+                ++i;
+            } else if ((i = skipComment(t, i)) == None) {
+                open = {depth, true, false};
+                return None;
+            }
+            break;
+        default: {
+            bool unclosed = false;
+            i = skipString(t, i, unclosed);
+            if (unclosed) {
+                open = {depth, false, true};
+                return None;
+            }
+            break;
+        }
+        }
+    }
+    open = {depth, false, false};
+    return None;
+}
+
+// Knuth-Morris-Pratt over a stream of characters: reports each end of an occurrence of the pattern in time
+// linear in the characters fed, however often the pattern almost matches.
+class Matcher {
+public:
+    explicit Matcher(View pattern) : pattern_(pattern), fallback_(pattern.size(), 0) {
+        for (std::size_t i = 1, k = 0; i < pattern_.size(); ++i) {
+            while (k > 0 && pattern_[i] != pattern_[k]) {
+                k = fallback_[k - 1];
+            }
+            if (pattern_[i] == pattern_[k]) {
+                ++k;
+            }
+            fallback_[i] = k;
+        }
+    }
+
+    std::size_t size() const { return pattern_.size(); }
+    void reset() { matched_ = 0; }
+
+    // True when `c` completes an occurrence.
+    bool feed(char16_t c) {
+        while (matched_ > 0 && pattern_[matched_] != c) {
+            matched_ = fallback_[matched_ - 1];
+        }
+        if (pattern_[matched_] == c) {
+            ++matched_;
+        }
+        if (matched_ < pattern_.size()) {
+            return false;
+        }
+        matched_ = fallback_[matched_ - 1];
+        return true;
+    }
+
+private:
+    View pattern_;
+    std::vector<std::size_t> fallback_;
+    std::size_t matched_ = 0;
+};
+
+// The increasing positions at which an occurrence may begin, consumed in the same order as occurrences end.
+class Starts {
+public:
+    void push(std::size_t i) { starts_.push_back(i); }
+    void clear() {
+        starts_.clear();
+        head_ = 0;
+    }
+    bool contains(std::size_t start) {
+        while (head_ < starts_.size() && starts_[head_] < start) {
+            ++head_;
+        }
+        return head_ < starts_.size() && starts_[head_] == start;
+    }
+
+private:
+    std::vector<std::size_t> starts_;
+    std::size_t head_ = 0;
+};
+
+// The first index at or after `from` that is not a space or tab, for queries that only move forward: each
+// stretch of blanks is walked once.
+class NextNonBlank {
+public:
+    std::size_t operator()(View t, std::size_t from) {
+        if (!(known_ && from >= from_ && (answer_ == None || from <= answer_))) {
+            answer_ = None;
+            for (std::size_t i = from; i < t.size(); ++i) {
+                if (!isBlank(t[i])) {
+                    answer_ = i;
+                    break;
+                }
+            }
+            from_ = from;
+            known_ = true;
+        }
+        return answer_;
+    }
+    void forget() { known_ = false; }
+
+private:
+    bool known_ = false;
+    std::size_t from_ = 0;
+    std::size_t answer_ = None;
+};
+
+// One forward pass over the top level of a style sheet that finds the first rule block of which the selector
+// is a whole member of the selector list. It follows comments, strings, brackets, at-rule preludes and blocks,
+// so that the selector's characters inside any of them, or inside a longer selector, never count.
+class RuleFinder {
+public:
+    explicit RuleFinder(View selector) : matcher_(selector) {}
+
+    // Scans on from where the last call stopped; the text may have grown at its end since.
+    bool scan(View t, Positions& pos) {
+        t_ = t;
+        noCrLfAfter_ = None;
+        nextNonBlank_.forget();
+        while (i_ < t_.size()) {
+            if (quote_ != 0) {
+                stringCharacter();
+            } else if (opensComment(t_, i_)) {
+                comment();
+            } else if (t_[i_] == u'{') {
+                if (block(pos)) {
+                    return true;
+                }
+            } else {
+                character();
+            }
+        }
+        return false;
+    }
+
+    // True when the text ended at the top level, outside any comment, string, bracket or at-rule prelude, so
+    // that a block appended after it begins a rule of its own.
+    bool endsClean() const {
+        return open_.depth == 0 && !open_.comment && !open_.string && quote_ == 0 && brackets_.empty() && !atRule_;
+    }
+
+    // What closes everything left open at the end of the text, innermost first.
+    Text closers() const {
+        Text closing;
+        if (open_.comment) {
+            closing += u"*/";
+        }
+        closing.append(brackets_.rbegin(), brackets_.rend());
+        if (atRule_) {
+            closing += u';';
+        }
+        closing.append(open_.depth, u'}');
+        return closing;
+    }
+
+private:
+    void character() {
+        const char16_t c = t_[i_];
+        if (atBoundary_ && brackets_.empty()) {
+            starts_.push(i_);
+        }
+        switch (c) {
+        case u'}':
+        case u';':
+            endPrelude(i_ + 1);
+            ++i_;
+            return;
+        case u'"':
+        case u'\'':
+            quote_ = c;
+            atBoundary_ = false;
+            break;
+        case u'(':
+            brackets_.push_back(u')');
+            atBoundary_ = false;
+            break;
+        case u'[':
+            brackets_.push_back(u']');
+            atBoundary_ = false;
+            break;
+        case u')':
+        case u']':
+            if (!brackets_.empty() && brackets_.back() == c) {
+                brackets_.pop_back();
+            }
+            atBoundary_ = false;
+            break;
+        case u',':
+            atBoundary_ = true;
+            break;
+        case u'\r':
+            if (isCrLf(t_, i_)) {
+                lastCrLf_ = i_;
+                pending_ = None; // the "{" of a rule must stand on its selector's line
+            }
+            atBoundary_ = true;
+            break;
+        case u'\n':
+            atBoundary_ = true;
+            break;
+        case u'@':
+            atRule_ = true;
+            atBoundary_ = false;
+            break;
+        case u' ':
+        case u'\t':
+            break;
+        default:
+            atBoundary_ = false;
+            break;
+        }
+        if (listFirst_ == None && !isWhite(c)) {
+            listFirst_ = i_;
+        }
+        feed(c);
+        ++i_;
+    }
+
+    void stringCharacter() {
+        const char16_t c = t_[i_];
+        if (isLineBreak(c)) {
+            quote_ = 0; // the line break itself is read at the top level
+            return;
+        }
+        if (c == u'\\' && i_ + 1 < t_.size() && !isLineBreak(t_[i_ + 1])) {
+            feed(c);
+            ++i_;
+        } else if (c == quote_) {
+            quote_ = 0;
+        }
+        feed(t_[i_]);
+        ++i_;
+    }
+
+    void comment() {
+        matcher_.reset();
+        starts_.clear();
+        const std::size_t end = skipComment(t_, i_);
+        if (end == None) {
+            open_.comment = true;
+            i_ = t_.size();
+            return;
+        }
+        i_ = end;
+        if (listFirst_ == None) {
+            preludeStart_ = end;
+        }
+        atBoundary_ = true;
+    }
+
+    // A "{" at the top level: the end of a prelude. Either it opens the block that is looked for, or the whole
+    // block is passed over.
+    bool block(Positions& pos) {
+        const std::size_t brace = i_;
+        if (pending_ != None && !atRule_ && noCrLfAfter_ == None) {
+            const std::size_t lineEnd = findCrLf(t_, brace + 1);
+            if (lineEnd != None) {
+                pos.RulePos = pending_;
+                pos.BracePos = brace;
+                pos.LineEnd = lineEnd;
+                pos.SearchStart = listStart();
+                pos.CloseBracePos = skipBlock(t_, brace + 1, open_);
+                return true;
+            }
+            noCrLfAfter_ = brace; // nor after any later "{"
+        }
+        const std::size_t close = skipBlock(t_, brace + 1, open_);
+        if (close == None) {
+            i_ = t_.size();
+            return false;
+        }
+        endPrelude(close + 1);
+        i_ = close + 1;
+        return false;
+    }
+
+    // A candidate occurrence of the selector ends at i_: it counts when it began at a list boundary, lies wholly
+    // in the prelude, and only blanks stand between it and a "{" or ",".
+    void feed(char16_t c) {
+        if (!matcher_.feed(c)) {
+            return;
+        }
+        const std::size_t start = i_ + 1 - matcher_.size();
+        if (!starts_.contains(start) || pending_ != None || quote_ != 0 || !brackets_.empty()) {
+            return;
+        }
+        if (lastCrLf_ != None && lastCrLf_ > start) {
+            return;
+        }
+        const std::size_t next = nextNonBlank_(t_, i_ + 1);
+        if (next != None && (t_[next] == u'{' || t_[next] == u',')) {
+            pending_ = start;
+        }
+    }
+
+    void endPrelude(std::size_t next) {
+        preludeStart_ = next;
+        listFirst_ = None;
+        atRule_ = false;
+        atBoundary_ = true;
+        brackets_.clear();
+        pending_ = None;
+        matcher_.reset();
+        starts_.clear();
+    }
+
+    // The start of the selector list's first line, but never before the "}", ";" or comment that precedes it.
+    std::size_t listStart() const {
+        std::size_t start = listFirst_ == None ? pending_ : listFirst_;
+        while (start > preludeStart_ && !isLineBreak(t_[start - 1])) {
+            --start;
+        }
+        return start;
+    }
+
+    View t_;
+    Matcher matcher_;
+    Starts starts_;
+    NextNonBlank nextNonBlank_;
+    std::size_t i_ = 0;
+    std::u16string brackets_; // the closers of the open brackets, innermost last
+    char16_t quote_ = 0;
+    bool atBoundary_ = true;
+    bool atRule_ = false;
+    std::size_t preludeStart_ = 0;
+    std::size_t listFirst_ = None;
+    std::size_t lastCrLf_ = None;
+    std::size_t pending_ = None;
+    std::size_t noCrLfAfter_ = None;
+    OpenBlock open_;
+};
+
+// Line bookkeeping for the test that only spaces and tabs stand before a property on its line. The first
+// character of a line is not looked at (nor the first two of the text), so "*color" still counts as "color".
+class LineTest {
+public:
+    LineTest(View t, std::size_t from) : t_(t) {
+        const std::size_t cr = lastCrLfBefore(t, from);
+        examineFrom_ = cr == None ? 2 : cr + 3;
+        for (std::size_t i = cr == None ? 0 : cr + 2; i < from; ++i) {
+            pass(i);
+        }
+    }
+
+    bool passes() const { return clean_; }
+
+    void pass(std::size_t i) {
+        if (isCrLf(t_, i)) {
+            examineFrom_ = i + 3;
+            clean_ = true;
+        } else if (i >= examineFrom_ && !isBlank(t_[i])) {
+            clean_ = false;
+        }
+    }
+
+private:
+    View t_;
+    std::size_t examineFrom_ = 0;
+    bool clean_ = true;
+};
+
+// Finds the declaration of `property` among the block's own declarations (not in comments, strings or nested
+// blocks): the first occurrence with only blanks before it on its line and only blanks between it and a ":",
+// or with no ":" after it anywhere.
+void locateProperty(View t, View property, Positions& pos) {
+    const std::size_t begin = pos.BracePos + 1;
+    const std::size_t end = pos.CloseBracePos == None ? t.size() : pos.CloseBracePos;
+    Matcher matcher(property);
+    Starts starts;
+    LineTest line(t, begin);
+    NextNonBlank nextNonBlank;
+    std::size_t nextColon = None;
+    bool colonKnown = false;
+    std::size_t depth = 1;
+    char16_t quote = 0;
+    bool inComment = false;
+
+    for (std::size_t i = begin; i < end; ++i) {
+        const char16_t c = t[i];
+        const bool plain = !inComment && quote == 0 && depth == 1;
+        if (plain && line.passes()) {
+            starts.push(i);
+        }
+        line.pass(i);
+        if (inComment) {
+            if (closesComment(t, i)) {
+                line.pass(++i);
+                inComment = false;
+            }
+        } else if (quote != 0) {
+            if (c == quote || isLineBreak(c)) {
+                quote = 0;
+            } else if (c == u'\\' && i + 1 < end && !isLineBreak(t[i + 1])) {
+                line.pass(++i);
+            }
+        } else if (opensComment(t, i)) {
+            line.pass(++i);
+            inComment = true;
+            matcher.reset();
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+            matcher.reset();
+        } else if (c == u'{') {
+            ++depth;
+            matcher.reset();
+        } else if (c == u'}') {
+            --depth;
+            matcher.reset();
+        } else if (depth == 1 && matcher.feed(c)) {
+            const std::size_t start = i + 1 - matcher.size();
+            if (!starts.contains(start)) {
+                continue;
+            }
+            const std::size_t after = nextNonBlank(t, i + 1);
+            if (after != None && t[after] == u':') {
+                pos.PropPos = start;
+                pos.ColonPos = after;
+                return;
+            }
+            if (!colonKnown || (nextColon != None && nextColon <= i)) {
+                nextColon = t.find(u':', i + 1);
+                colonKnown = true;
+            }
+            if (nextColon == None) {
+                pos.PropPos = start;
+                return;
+            }
+        }
+    }
+}
+
+// A value ends at the first ";" outside strings, comments and brackets, at the first CR LF, or at the block's
+// "}", whichever comes first; without any of them it runs to the end of the text.
+std::size_t valueEnd(View t, const Positions& pos) {
+    const std::size_t end = pos.CloseBracePos == None ? t.size() : pos.CloseBracePos;
+    std::size_t brackets = 0;
+    char16_t quote = 0;
+    bool inComment = false;
+    for (std::size_t i = pos.ColonPos + 1; i < end; ++i) {
+        const char16_t c = t[i];
+        if (isCrLf(t, i)) {
+            return i;
+        }
+        if (inComment) {
+            if (closesComment(t, i)) {
+                ++i;
+                inComment = false;
+            }
+        } else if (quote != 0) {
+            if (c == quote || isLineBreak(c)) {
+                quote = 0;
+            } else if (c == u'\\' && i + 1 < end && !isLineBreak(t[i + 1])) {
+                ++i;
+            }
+        } else if (opensComment(t, i)) {
+            ++i;
+            inComment = true;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(' || c == u'[') {
+            ++brackets;
+        } else if ((c == u')' || c == u']') && brackets > 0) {
+            --brackets;
+        } else if (c == u';' && brackets == 0) {
+            return i;
+        }
+    }
+    return end;
+}
+
+void trimSpaces(Text& selector) {
+    const std::size_t first = selector.find_first_not_of(u' ');
+    if (first == None) {
+        selector.clear();
+        return;
+    }
+    selector.erase(selector.find_last_not_of(u' ') + 1);
+    selector.erase(0, first);
+}
+
+View trimBlanks(View value) {
+    while (!value.empty() && isBlank(value.front())) {
+        value.remove_prefix(1);
+    }
+    while (!value.empty() && isBlank(value.back())) {
+        value.remove_suffix(1);
+    }
+    return value;
+}
+
+bool findRule(View t, View selector, Positions& pos) {
+    RuleFinder finder(selector);
+    return finder.scan(t, pos);
+}
+
+bool findDeclaration(View t, View selector, View property, Positions& pos) {
+    if (!findRule(t, selector, pos)) {
+        return false;
+    }
+    locateProperty(t, property, pos);
+    return pos.PropPos != None;
+}
+
+// Appends an empty rule block for `selector` and finds it. After a last line that ends with "}" the block joins
+// that line; after any other unfinished last line it starts a line of its own. Where the text ends inside a
+// comment, string, bracket, at-rule prelude or block, that is closed first on a line of its own, since a block
+// appended inside it would not be a rule. Leaves the text as it was when the block still cannot be found.
+bool appendRule(Text& text, View selector, RuleFinder& finder, Positions& pos) {
+    const std::size_t oldSize = text.size();
+    const bool endsWithCrLf = oldSize >= 2 && text.compare(oldSize - 2, 2, u"\r\n") == 0;
+    const bool clean = finder.endsClean();
+    if (clean && !endsWithCrLf && oldSize > 0 && text.back() != u'}') {
+        text += u"\r\n";
+    } else if (!clean) {
+        if (!endsWithCrLf) {
+            text += u"\r\n";
+        }
+        text += finder.closers();
+        text += u"\r\n";
+    }
+    text += selector;
+    text += u" {\r\n}\r\n";
+    if (clean ? finder.scan(text, pos) : findRule(text, selector, pos)) {
+        return true;
+    }
+    text.resize(oldSize);
+    return false;
+}
+
+// A declaration line just below the selector line, so that the declaration set last comes first. In a block
+// that closes on its selector line, the "}" moves to a line of its own and the declaration goes before it.
+void insertDeclaration(Text& text, View property, View value, const Positions& pos) {
+    Text line;
+    line.reserve(property.size() + value.size() + 8);
+    line += u"  ";
+    line += property;
+    line += u" : ";
+    line += value;
+    line += u";\r\n";
+    if (pos.CloseBracePos != None && pos.CloseBracePos < pos.LineEnd) {
+        line.insert(0, u"\r\n");
+        text.insert(pos.CloseBracePos, line);
+    } else {
+        text.insert(pos.LineEnd + 2, line);
+    }
+}
+
+// A declaration with no ":" after it gets one, a space and the value right after its name; a ";" follows when
+// the rest of its line would otherwise run on into the value.
+void giveColon(Text& text, View value, std::size_t nameEnd, const Positions& pos) {
+    const std::size_t blockEnd = pos.CloseBracePos == None ? text.size() : pos.CloseBracePos;
+    std::size_t lineEnd = findCrLf(text, nameEnd);
+    if (lineEnd == None || lineEnd > blockEnd) {
+        lineEnd = blockEnd;
+    }
+    const View rest = trimBlanks(View(text).substr(nameEnd, lineEnd - nameEnd));
+    Text insertion = u": ";
+    insertion += value;
+    if (!rest.empty() && rest.front() != u';') {
+        insertion += u';';
+    }
+    text.insert(nameEnd, insertion);
+}
+
+// The declaration's line, without the part of it that lies outside the block.
+std::pair<std::size_t, std::size_t> declarationLine(View t, const Positions& pos) {
+    const std::size_t cr = lastCrLfBefore(t, pos.PropPos);
+    const std::size_t lineStart = cr == None ? 0 : cr + 2;
+    const bool startsInBlock = lineStart > pos.BracePos;
+    const std::size_t from = startsInBlock ? lineStart : pos.BracePos + 1;
+    const std::size_t blockEnd = pos.CloseBracePos == None ? t.size() : pos.CloseBracePos;
+    const std::size_t lineEnd = findCrLf(t, pos.PropPos + 1);
+    if (lineEnd != None && lineEnd < blockEnd) {
+        return {from, startsInBlock ? lineEnd + 2 : lineEnd};
+    }
+    return {from, blockEnd};
+}
+
+bool holdsNothing(View t, const Positions& pos) {
+    for (std::size_t i = pos.BracePos + 1; i < pos.CloseBracePos; ++i) {
+        if (!isWhite(t[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+void removeDeclaration(Text& text, View selector, View property) {
+    Positions pos;
+    if (!findRule(text, selector, pos)) {
+        return;
+    }
+    locateProperty(text, property, pos);
+    if (pos.PropPos != None) {
+        const auto [from, to] = declarationLine(text, pos);
+        text.erase(from, to - from);
+        if (pos.CloseBracePos != None) {
+            pos.CloseBracePos -= to - from;
+        }
+    }
+    if (pos.CloseBracePos == None || !holdsNothing(text, pos)) {
+        return;
+    }
+    std::size_t to = pos.CloseBracePos + 1;
+    if (isCrLf(text, to)) {
+        to += 2;
+    }
+    text.erase(pos.SearchStart, to - pos.SearchStart);
+}
+
+} // namespace
+
+Pos FindSelector(const std::u16string& text, std::u16string& selector) {
+    trimSpaces(selector);
+    Positions pos;
+    if (selector.empty() || !findRule(text, selector, pos)) {
+        return 0;
+    }
+    return pos.RulePos + 1;
+}
+
+Pos FindProperty(const std::u16string& text, std::u16string& selector, const std::u16string& property) {
+    trimSpaces(selector);
+    Positions pos;
+    if (selector.empty() || property.empty() || !findDeclaration(text, selector, property, pos)) {
+        return 0;
+    }
+    return pos.PropPos + 1;
+}
+
+std::u16string SetStyle(std::u16string& text, std::u16string& selector, const std::u16string& property,
+                        const std::u16string& value) {
+    trimSpaces(selector);
+    if (selector.empty() || property.empty()) {
+        return text;
+    }
+    if (value.empty()) {
+        removeDeclaration(text, selector, property);
+        return text;
+    }
+    Positions pos;
+    RuleFinder finder(selector);
+    if (!finder.scan(text, pos) && !appendRule(text, selector, finder, pos)) {
+        return text;
+    }
+    locateProperty(text, property, pos);
+    if (pos.PropPos == None) {
+        insertDeclaration(text, property, value, pos);
+    } else if (pos.ColonPos == None) {
+        giveColon(text, value, pos.PropPos + property.size(), pos);
+    } else {
+        pos.ValueEnd = valueEnd(text, pos);
+        Text spaced = u" ";
+        spaced += value;
+        text.replace(pos.ColonPos + 1, pos.ValueEnd - pos.ColonPos - 1, spaced);
+    }
+    return text;
+}
+
+std::u16string GetStyleValue(std::u16string& text, std::u16string& selector, const std::u16string& property) {
+    trimSpaces(selector);
+    Positions pos;
+    if (selector.empty() || property.empty() || !findDeclaration(text, selector, property, pos) ||
+        pos.ColonPos == None) {
+        text.clear();
+        return text;
+    }
+    pos.ValueEnd = valueEnd(text, pos);
+    text = Text(trimBlanks(View(text).substr(pos.ColonPos + 1, pos.ValueEnd - pos.ColonPos - 1)));
+    return text;
+}
+
+std::u16string ColorToHex(std::uint32_t& color) {
+    static constexpr char16_t digits[] = u"0123456789ABCDEF";
+    std::u16string hex = u"#";
+    for (int i = 0; i < 3; ++i) {
+        const std::uint32_t byte = color % 256;
+        hex += digits[byte / 16];
+        hex += digits[byte % 16];
+        color /= 256;
+    }
+    return hex;
+}
+
+} // namespace mdlCSS
