@@ -20,7 +20,7 @@ QString filterText(const FileFilter& filter) {
 QString suffixOf(const QString& pattern) {
     if (!pattern.startsWith(QLatin1String("*.")))
         return {};
-    const QString suffix = pattern.mid(2);
+    QString suffix = pattern.mid(2);
     if (suffix.isEmpty() || suffix.contains(QLatin1Char('*')) || suffix.contains(QLatin1Char('?')) ||
         suffix.contains(QLatin1Char(' ')))
         return {};
