@@ -1,0 +1,111 @@
+// How long a preview refresh takes, from Preview::refresh until the page reports its load finished: the first
+// one, which loads the web view module and starts the engine, and warm ones after it. Like the program, this
+// links no web engine; the module beside it is loaded at run time.
+//
+//   quorvel_preview_bench [--share-gl] [--refreshes N]   prints first_ms=… warm_ms=… (warm: median of N)
+//   quorvel_preview_bench [--share-gl] --idle            shows a plain window and waits (for start-up timing)
+#include "ui/preview/Preview.h"
+#include "ui/preview/PreviewPane.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+#include <unistd.h>
+
+using quorvel::documents::Encoding;
+using quorvel::ui::Preview;
+using quorvel::ui::PreviewPane;
+
+namespace {
+
+constexpr int loadTimeoutMs = 60000;
+
+bool hasArgument(int argc, char** argv, const char* name) {
+    return std::any_of(argv + 1, argv + argc, [name](const char* arg) { return qstrcmp(arg, name) == 0; });
+}
+
+int intArgument(int argc, char** argv, const char* name, int fallback) {
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], name) == 0)
+            return QByteArray(argv[i + 1]).toInt();
+    }
+    return fallback;
+}
+
+QString sheet(int round) {
+    return QStringLiteral("H1 {\r\n  color : #%1;\r\n}\r\n").arg(round % 0x1000000, 6, 16, QLatin1Char('0'));
+}
+
+// Milliseconds from the refresh to the load's end, or -1 when it did not end in time or failed.
+double timeRefresh(Preview& preview, PreviewPane& pane, int round) {
+    QEventLoop loop;
+    bool ok = false;
+    const auto finished = QObject::connect(&pane, &PreviewPane::loadFinished, &loop, [&](bool success) {
+        ok = success;
+        loop.quit();
+    });
+    QTimer::singleShot(loadTimeoutMs, &loop, &QEventLoop::quit);
+    QElapsedTimer clock;
+    clock.start();
+    if (!preview.refresh(sheet(round), Encoding::Cp932))
+        return -1;
+    loop.exec();
+    const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    QObject::disconnect(finished);
+    return ok ? elapsed : -1;
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    if (hasArgument(argc, argv, "--share-gl"))
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    QApplication app(argc, argv);
+
+    QWidget window;
+    window.resize(634, 300);
+    auto* pane = new PreviewPane(&window);
+    pane->setGeometry(0, 0, 633, 248);
+    window.show();
+    if (hasArgument(argc, argv, "--idle"))
+        return QApplication::exec();
+
+    QTemporaryDir folder;
+    const QString page = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("temp.htm"));
+    if (!folder.isValid() || !QFile::copy(page, folder.filePath(QStringLiteral("temp.htm")))) {
+        std::fprintf(stderr, "cannot copy %s\n", qPrintable(page));
+        return 2;
+    }
+    QObject::connect(pane, &PreviewPane::unavailable,
+                     [](const QString& reason) { std::fprintf(stderr, "web view module: %s\n", qPrintable(reason)); });
+    Preview preview(folder.path(), pane);
+
+    const double first = timeRefresh(preview, *pane, 1);
+    std::vector<double> warm;
+    const int refreshes = std::max(1, intArgument(argc, argv, "--refreshes", 10));
+    for (int round = 2; round < refreshes + 2; ++round)
+        warm.push_back(timeRefresh(preview, *pane, round));
+    if (first < 0 || std::any_of(warm.begin(), warm.end(), [](double ms) { return ms < 0; })) {
+        std::fprintf(stderr, "a load failed or did not finish\n");
+        return 1;
+    }
+    std::printf("first_ms=%.1f warm_ms=%.1f\n", first, median(warm));
+    return 0;
+}
