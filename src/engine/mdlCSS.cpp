@@ -17,13 +17,25 @@ using View = std::u16string_view;
 
 constexpr std::size_t None = Text::npos;
 
-constexpr bool isBlank(char16_t c) { return c == u' ' || c == u'\t'; }
-constexpr bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
-constexpr bool isWhite(char16_t c) { return isBlank(c) || isLineBreak(c); }
+constexpr bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+constexpr bool isLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+constexpr bool isWhite(char16_t c) {
+    return isBlank(c) || isLineBreak(c);
+}
 
-bool isCrLf(View t, std::size_t i) { return i + 1 < t.size() && t[i] == u'\r' && t[i + 1] == u'\n'; }
-bool opensComment(View t, std::size_t i) { return i + 1 < t.size() && t[i] == u'/' && t[i + 1] == u'*'; }
-bool closesComment(View t, std::size_t i) { return i + 1 < t.size() && t[i] == u'*' && t[i + 1] == u'/'; }
+bool isCrLf(View t, std::size_t i) {
+    return i + 1 < t.size() && t[i] == u'\r' && t[i + 1] == u'\n';
+}
+bool opensComment(View t, std::size_t i) {
+    return i + 1 < t.size() && t[i] == u'/' && t[i + 1] == u'*';
+}
+bool closesComment(View t, std::size_t i) {
+    return i + 1 < t.size() && t[i] == u'*' && t[i + 1] == u'/';
+}
 
 // The positions one operation works with. They are 0-based indexes into the text (None = not there) and live
 // only as long as the call that fills them.
@@ -272,6 +284,10 @@ public:
         return open_.depth == 0 && !open_.comment && !open_.string && quote_ == 0 && brackets_.empty() && !atRule_;
     }
 
+    // True when a rule of the selector was turned down only because no line break follows its "{": a one-line
+    // rule on a last line that has no CR LF.
+    bool missedLineEnd() const { return missedLineEnd_; }
+
     // What closes everything left open at the end of the text, innermost first.
     Text closers() const {
         Text closing;
@@ -396,6 +412,7 @@ private:
                 return true;
             }
             noCrLfAfter_ = brace; // nor after any later "{"
+            missedLineEnd_ = true;
         }
         const std::size_t close = skipBlock(t_, brace + 1, open_);
         if (close == None) {
@@ -460,6 +477,7 @@ private:
     std::size_t lastCrLf_ = None;
     std::size_t pending_ = None;
     std::size_t noCrLfAfter_ = None;
+    bool missedLineEnd_ = false;
     OpenBlock open_;
 };
 
@@ -640,6 +658,15 @@ bool findDeclaration(View t, View selector, View property, Positions& pos) {
 // appended inside it would not be a rule. Leaves the text as it was when the block still cannot be found.
 bool appendRule(Text& text, View selector, RuleFinder& finder, Positions& pos) {
     const std::size_t oldSize = text.size();
+    if (finder.missedLineEnd()) {
+        // The selector's rule is there but lacks the line break after it: giving it one is the smallest change
+        // that lets the value go into it, rather than into a second block that reading would never reach.
+        text += u"\r\n";
+        if (findRule(text, selector, pos)) {
+            return true;
+        }
+        text.resize(oldSize);
+    }
     const bool endsWithCrLf = oldSize >= 2 && text.compare(oldSize - 2, 2, u"\r\n") == 0;
     const bool clean = finder.endsClean();
     if (clean && !endsWithCrLf && oldSize > 0 && text.back() != u'}') {

@@ -1,0 +1,414 @@
+#include "engine/mdlCSS.h"
+
+#include <QString>
+#include <QTest>
+
+#include <cstdint>
+#include <string>
+
+// Fixtures are written with "¶" for CR LF and "·" for a space, so that every character of a case stays visible.
+static std::u16string fx(const char* text) {
+    return QString::fromUtf8(text)
+        .replace(QStringLiteral("¶"), QStringLiteral("\r\n"))
+        .replace(QChar(0xB7), QChar(' '))
+        .toStdU16String();
+}
+
+static QString shown(const std::u16string& text) {
+    return QString::fromStdU16String(text)
+        .replace(QStringLiteral("\r\n"), QStringLiteral("¶"))
+        .replace(QChar(' '), QChar(0xB7));
+}
+
+// One row of a data table, in the columns that the table's test declares.
+static void row(const char* name, const QString& text, const QString& selector, int position) {
+    QTest::newRow(name) << text << selector << position;
+}
+static void row(const char* name, const QString& text, const QString& selector, const QString& property, int position) {
+    QTest::newRow(name) << text << selector << property << position;
+}
+static void row(const char* name, const QString& text, const QString& selector, const QString& property,
+                const QString& value) {
+    QTest::newRow(name) << text << selector << property << value;
+}
+static void row(const char* name, const QString& text, const QString& selector, const QString& property,
+                const QString& value, const QString& expected) {
+    QTest::newRow(name) << text << selector << property << value << expected;
+}
+static void row(const char* name, quint32 color, const QString& hex, quint32 left) {
+    QTest::newRow(name) << color << hex << left;
+}
+
+// The text that setting BODY margin 0, " P" color red and " P" background-color white builds from nothing.
+static const char* const workedExample = "BODY·{¶··margin·:·0;¶}¶P·{¶··background-color·:·white;¶··color·:·red;¶}¶";
+
+// A sheet as people write them: comments between rules, grouped selectors on one line and across lines, tab
+// indentation, a one-line rule, at-rule blocks and strings that hold braces.
+static const char* const realSheet = "/*·Site·styles·*/¶"
+                                     "@import·url(\"print.css\")·print;¶"
+                                     "body·{¶"
+                                     "\tmargin:·0;¶"
+                                     "\tfont-family:·\"Helvetica·Neue\",·Arial,·sans-serif;¶"
+                                     "}¶"
+                                     "¶"
+                                     "/*·headings·*/¶"
+                                     "h1,·h2,¶"
+                                     "h3·{¶"
+                                     "\tcolor:·#333;¶"
+                                     "}¶"
+                                     "a:hover,·a:focus·{·color:·red;·}¶"
+                                     ".nav·>·li·{¶"
+                                     "\tdisplay:·inline-block;¶"
+                                     "}¶"
+                                     "@media·screen·and·(max-width:·600px)·{¶"
+                                     "\tbody·{¶"
+                                     "\t\tmargin:·8px;¶"
+                                     "\t}¶"
+                                     "}¶"
+                                     "@keyframes·spin·{¶"
+                                     "\tfrom·{·transform:·rotate(0deg);·}¶"
+                                     "\tto·{·transform:·rotate(360deg);·}¶"
+                                     "}¶"
+                                     "li::before·{¶"
+                                     "\tcontent:·\"}·{\";¶"
+                                     "}¶";
+
+class TestMdlCss : public QObject {
+    Q_OBJECT
+
+private slots:
+    void findSelector_data();
+    void findSelector();
+    void findProperty_data();
+    void findProperty();
+    void setStyle_data();
+    void setStyle();
+    void getStyleValue_data();
+    void getStyleValue();
+    void buildsTheWorkedExample();
+    void leavesResultsInTheArguments();
+    void worksBeyondSixteenBitPositions();
+    void colorToHex_data();
+    void colorToHex();
+};
+
+void TestMdlCss::findSelector_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<int>("position");
+
+    row("worked example", workedExample, " P", 27);
+    row("case counts", workedExample, "p", 0);
+    row("empty text", "", "A", 0);
+    row("empty selector", "A·{¶}¶", "···", 0);
+    row("spaces around the argument", "H1·{¶}¶", "··H1··", 1);
+    row("first of a group", "H1,·H2·{¶}¶", "H1", 1);
+    row("second of a group", "H1,·H2·{¶}¶", "H2", 5);
+    row("brace on the next line", "H1¶{¶}¶", "H1", 0);
+    row("later occurrence wins", "H1¶{¶}¶H1·{¶}¶", "H1", 11);
+    row("one-line rule without final line break", "X¶A{color:red}", "A", 0);
+    row("no block after the list", "H1,·H2¶", "H1", 0);
+    row("group across lines, first line", "H1,¶H2·{¶}¶", "H1", 0);
+    row("group across lines, last line", "H1,¶H2·{¶}¶", "H2", 6);
+    row("pseudo-class", "A:LINK·{¶}¶", "A", 0);
+    row("end of a longer name", "TABLE·{¶}¶", "A", 0);
+    row("start of a longer name", "BODY·{¶}¶", "B", 0);
+    row("inside a longer name", "STRONG·{¶}¶", "TR", 0);
+    row("descendant", ".nav·>·li·{¶}¶", "li", 0);
+    row("compound selector", "A·B·{¶}¶", "A·B", 1);
+    row("in a value", "P·{¶··font-family·:·A;¶}¶", "A", 0);
+    row("in a comment", "/*·A·{·*/¶A·{¶}¶", "A", 12);
+    row("in a string", "P·{·content:·\"A·{\";·}¶A·{¶}¶", "A", 24);
+    row("in parentheses", ":is(h1,·h2)·{¶}¶h2·{¶}¶", "h2", 19);
+    row("in brackets", "[lang=A]·{¶}¶", "A", 0);
+    row("in an at-rule prelude", "@media·screen,·print·{¶}¶", "print", 0);
+    row("in an @media block", "@media·print·{¶A·{¶}¶}¶", "A", 0);
+    row("in a @keyframes block", "@keyframes·spin·{¶from·{¶}¶}¶", "from", 0);
+    row("after a closing brace", "A·{¶}B·{¶}¶", "B", 7);
+    row("after a semicolon", "@import·url(x.css);B·{¶}¶", "B", 20);
+    row("after a comment", "/*x*/B·{¶}¶", "B", 6);
+    row("indented", "··A·{¶}¶", "A", 3);
+    row("tabs around", "\tH1\t{¶}¶", "H1", 2);
+}
+
+void TestMdlCss::findSelector() {
+    QFETCH(QString, text);
+    QFETCH(QString, selector);
+    QFETCH(int, position);
+
+    std::u16string argument = fx(selector.toUtf8().constData());
+    QCOMPARE(mdlCSS::FindSelector(fx(text.toUtf8().constData()), argument), mdlCSS::Pos(position));
+}
+
+void TestMdlCss::findProperty_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("position");
+
+    row("worked example", workedExample, " P", "color", 63);
+    row("empty text", "", "A", "color", 0);
+    row("empty property", "A·{¶··color:red;¶}¶", "A", "", 0);
+    row("prefix of a longer property", "A·{¶··font-size·:·12px;¶}¶", "A", "font", 0);
+    row("end of a longer property", "A·{¶··background-color·:·red;¶}¶", "A", "color", 0);
+    row("only in a later block", "A·{¶}¶B·{¶··color·:·red;¶}¶", "A", "color", 0);
+    row("first character not examined", "A·{¶*color·:·red;¶}¶", "A", "color", 7);
+    row("character after spaces", "A·{¶··*color·:·red;¶}¶", "A", "color", 0);
+    row("compact rule on the first line", "A{color:red}¶", "A", "color", 3);
+    row("one-line block", "A·{·color:·red;·}¶", "A", "color", 0);
+    row("tab indentation", "A·{¶\tcolor\t:\tred;¶}¶", "A", "color", 7);
+    row("commented out", "A·{¶/*¶··color:·red;¶*/¶}¶", "A", "color", 0);
+    row("in a nested block", "A·{¶··&:hover·{¶····color:·red;¶··}¶}¶", "A", "color", 0);
+    row("no colon anywhere after", "A·{¶··color·red¶}¶", "A", "color", 8);
+    row("colon only further on", "A·{¶··color¶}¶B·{¶··margin:·0;¶}¶", "A", "color", 0);
+    row("second of a group", "H1,·H2·{¶··color:·red;¶}¶", "H2", "color", 13);
+}
+
+void TestMdlCss::findProperty() {
+    QFETCH(QString, text);
+    QFETCH(QString, selector);
+    QFETCH(QString, property);
+    QFETCH(int, position);
+
+    std::u16string selectorArgument = fx(selector.toUtf8().constData());
+    QCOMPARE(mdlCSS::FindProperty(fx(text.toUtf8().constData()), selectorArgument, fx(property.toUtf8().constData())),
+             mdlCSS::Pos(position));
+}
+
+void TestMdlCss::setStyle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    // Setting and inserting.
+    row("new block in an empty text", "", "·A", "color", "red", "A·{¶··color·:·red;¶}¶");
+    row("set last comes first", "A·{¶··color·:·red;¶}¶", "A", "font-size", "12px",
+        "A·{¶··font-size·:·12px;¶··color·:·red;¶}¶");
+    row("replace in place", "A·{¶··font-size·:·12px;¶··color·:·red;¶}¶", "A", "color", "blue",
+        "A·{¶··font-size·:·12px;¶··color·:·blue;¶}¶");
+    row("value kept unchanged", "", "A", "font-family", "··MS·Gothic··", "A·{¶··font-family·:···MS·Gothic··;¶}¶");
+    row("unit with a space", "", "A", "width", "50·%", "A·{¶··width·:·50·%;¶}¶");
+    row("hand-written, no space", "A·{¶··color:red;¶}¶", "A", "color", "blue", "A·{¶··color:·blue;¶}¶");
+    row("hand-written, many spaces", "A·{¶····color···:···red··;¶}¶", "A", "color", "blue",
+        "A·{¶····color···:·blue;¶}¶");
+    row("line without semicolon", "A·{¶··color·:·red¶··margin·:·0;¶}¶", "A", "color", "blue",
+        "A·{¶··color·:·blue¶··margin·:·0;¶}¶");
+    row("case of the selector counts", "P·{¶}¶", "p", "color", "red", "P·{¶}¶p·{¶··color·:·red;¶}¶");
+    row("semicolon in a data URI", "A·{¶··background:·url(data:image/png;base64,AAAA);¶}¶", "A", "background", "red",
+        "A·{¶··background:·red;¶}¶");
+    row("semicolon in a string", "A·{¶··content:·\";\";¶}¶", "A", "content", "\"x\"", "A·{¶··content:·\"x\";¶}¶");
+
+    // Appending after the last line.
+    row("joins a last line ending with }", "A·{¶}", "B", "color", "red", "A·{¶}B·{¶··color·:·red;¶}¶");
+    row("new line after any other last line", "A·{¶}¶/*·x·*/", "B", "color", "red",
+        "A·{¶}¶/*·x·*/¶B·{¶··color·:·red;¶}¶");
+    row("after an unclosed block", "A·{¶··color:·red;", "B", "color", "blue",
+        "A·{¶··color:·red;¶}¶B·{¶··color·:·blue;¶}¶");
+    row("after an unclosed comment", "/*·note", "B", "color", "blue", "/*·note¶*/¶B·{¶··color·:·blue;¶}¶");
+    row("after an unfinished at-rule", "@import·url(x.css)", "B", "color", "blue",
+        "@import·url(x.css)¶;¶B·{¶··color·:·blue;¶}¶");
+    row("after a string left open in a block", "A·{¶··content:·\"}", "B", "color", "blue",
+        "A·{¶··content:·\"}¶}¶B·{¶··color·:·blue;¶}¶");
+    row("LF-free text", "A{color:red}", "A", "color", "blue", "A{color:·blue}¶");
+    row("LF-free text, other selector", "A{color:red}", "B", "color", "blue", "A{color:red}B·{¶··color·:·blue;¶}¶");
+    row("selector that can never be found", "A·{¶}¶", "B[", "color", "red", "A·{¶}¶");
+
+    // The value goes into the found block, whatever its shape.
+    row("one-line block", "A·{·color:·red;·}¶", "A", "margin", "0", "A·{·color:·red;·¶··margin·:·0;¶}¶");
+    row("one-line block, same property", "A·{·color:·red;·}¶B·{¶}¶", "A", "color", "blue",
+        "A·{·color:·red;·¶··color·:·blue;¶}¶B·{¶}¶");
+    row("block left open", "A·{¶··color:·red;", "A", "margin", "0", "A·{¶··margin·:·0;¶··color:·red;");
+    row("compact rule keeps its brace", "A{color:red}¶", "A", "color", "blue", "A{color:·blue}¶");
+    row("brace on the declaration's line", "A·{¶··color·:·red·}¶", "A", "color", "blue", "A·{¶··color·:·blue}¶");
+    row("colon runs to the end", "A·{¶··color:·red", "A", "color", "blue", "A·{¶··color:·blue");
+    row("no colon", "A·{¶··color¶}¶", "A", "color", "blue", "A·{¶··color:·blue¶}¶");
+    row("no colon, more on the line", "A·{¶··color·red¶}¶", "A", "color", "blue", "A·{¶··color:·blue;·red¶}¶");
+    row("tab-indented declaration", "A·{¶\tcolor:\tred;¶}¶", "A", "color", "blue", "A·{¶\tcolor:·blue;¶}¶");
+    row("empty selector", "A·{¶}¶", "··", "color", "red", "A·{¶}¶");
+    row("empty property", "A·{¶}¶", "A", "", "red", "A·{¶}¶");
+
+    // Removing.
+    row("remove a declaration", "A·{¶··font-size·:·12px;¶··color·:·blue;¶}¶", "A", "color", "",
+        "A·{¶··font-size·:·12px;¶}¶");
+    row("remove the last declaration", "A·{¶··font-size·:·12px;¶}¶", "A", "font-size", "", "");
+    row("remove at the end without line break", "A·{¶··color·:·red;¶}", "A", "color", "", "");
+    row("empty block goes", "BODY·{¶}¶", "BODY", "color", "", "");
+    row("no block", "A·{¶··color·:·red;¶}¶", "B", "color", "", "A·{¶··color·:·red;¶}¶");
+    row("missing property", "A·{¶··color·:·red;¶}¶", "A", "margin", "", "A·{¶··color·:·red;¶}¶");
+    row("declaration without semicolon stays", "A·{¶··color:·red¶}¶", "A", "margin", "", "A·{¶··color:·red¶}¶");
+    row("two declarations on the line", "A·{¶··color·:·red;·margin·:·0;¶}¶", "A", "color", "", "");
+    row("next block on the brace's line", "A·{¶··color·:·red;¶}B·{¶··color·:·red;¶}¶", "A", "color", "",
+        "B·{¶··color·:·red;¶}¶");
+    row("list across lines", "P·{¶}¶button,¶input·{¶··color:·red;¶}¶", "input", "color", "", "P·{¶}¶");
+    row("grouped on one line", "H1,·H2·{¶··color:·red;¶}¶", "H2", "color", "", "");
+    row("after a semicolon", "@import·url(x.css);¶A·{¶··color:·red;¶}¶", "A", "color", "", "@import·url(x.css);¶");
+    row("after a comment on its line", "/*·c·*/·A·{¶··color:·red;¶}¶", "A", "color", "", "/*·c·*/");
+    row("block never closed", "A·{¶··color:·red;", "A", "color", "", "A·{¶");
+    row("brace on the declaration's line stays", "A·{¶··color:·red;·}¶B·{¶··margin:·0;¶}¶", "A", "color", "",
+        "B·{¶··margin:·0;¶}¶");
+    row("compact rule", "A{color:red}¶B·{¶}¶", "A", "color", "", "B·{¶}¶");
+    row("first rule whose brace precedes the line break", "A{color:red}A·{¶··color·:·blue;¶}¶", "A", "color", "",
+        "A·{¶··color·:·blue;¶}¶");
+    row("LF-free text", "A{color:red}", "A", "color", "", "A{color:red}");
+    row("declaration on the selector line", "A{color:red;¶··margin:·0;¶}¶", "A", "color", "", "A{¶··margin:·0;¶}¶");
+
+    // A real sheet.
+    const QString sheet = QString::fromUtf8(realSheet);
+    row("sheet: top-level body only", sheet, "body", "margin", "4px",
+        QString(sheet).replace("\tmargin:·0;", "\tmargin:·4px;"));
+    row("sheet: remove a list across lines", sheet, "h3", "color", "",
+        QString(sheet).remove("h1,·h2,¶h3·{¶\tcolor:·#333;¶}¶"));
+    row("sheet: one-line grouped rule", sheet, "a:focus", "color", "blue",
+        QString(sheet).replace("a:focus·{·color:·red;·}¶", "a:focus·{·color:·red;·¶··color·:·blue;¶}¶"));
+    row("sheet: descendant is not the element", sheet, "li", "margin", "0", sheet + "li·{¶··margin·:·0;¶}¶");
+    row("sheet: keyframe is not a rule", sheet, "from", "color", "red", sheet + "from·{¶··color·:·red;¶}¶");
+    row("sheet: braces in a string", sheet, "li::before", "content", "none",
+        QString(sheet).replace("\"}·{\";", "none;"));
+}
+
+void TestMdlCss::setStyle() {
+    QFETCH(QString, text);
+    QFETCH(QString, selector);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(QString, expected);
+
+    std::u16string textArgument = fx(text.toUtf8().constData());
+    std::u16string selectorArgument = fx(selector.toUtf8().constData());
+    const std::u16string result = mdlCSS::SetStyle(textArgument, selectorArgument, fx(property.toUtf8().constData()),
+                                                   fx(value.toUtf8().constData()));
+    QCOMPARE(shown(result), shown(fx(expected.toUtf8().constData())));
+    QCOMPARE(shown(textArgument), shown(result));
+}
+
+void TestMdlCss::getStyleValue_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+
+    row("worked example", workedExample, "·P", "color", "red");
+    row("spaces trimmed", "A·{¶··font-family·:···MS·Gothic··;¶}¶", "A", "font-family", "MS·Gothic");
+    row("tabs trimmed", "A·{¶\tcolor:\tred\t;¶}¶", "A", "color", "red");
+    row("up to the line break", "A·{¶··color·:·red¶··margin·:·0;¶}¶", "A", "color", "red");
+    row("empty value", "A·{¶··margin·:;¶}¶", "A", "margin", "");
+    row("missing block", "A·{¶··color:·red;¶}¶", "B", "color", "");
+    row("missing declaration", "A·{¶··color:·red;¶}¶", "A", "margin", "");
+    row("compact rule", "A{color:red}¶", "A", "color", "red");
+    row("brace on the line", "A·{¶··color·:·red·}¶", "A", "color", "red");
+    row("runs to the end", "A·{¶··color:·red", "A", "color", "red");
+    row("no colon", "A·{¶··color·red¶}¶", "A", "color", "");
+    row("data URI", "A·{¶··background:·url(a;b);¶}¶", "A", "background", "url(a;b)");
+    row("empty selector", "A·{¶··color:·red;¶}¶", "·", "color", "");
+    row("empty property", "A·{¶··color:·red;¶}¶", "A", "", "");
+
+    const QString sheet = QString::fromUtf8(realSheet);
+    row("sheet: body, not the @media one", sheet, "body", "margin", "0");
+    row("sheet: string with commas", sheet, "body", "font-family", "\"Helvetica·Neue\",·Arial,·sans-serif");
+    row("sheet: last of a list across lines", sheet, "h3", "color", "#333");
+    row("sheet: first of a list across lines", sheet, "h2", "color", "");
+    row("sheet: braces in a string", sheet, "li::before", "content", "\"}·{\"");
+}
+
+void TestMdlCss::getStyleValue() {
+    QFETCH(QString, text);
+    QFETCH(QString, selector);
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+
+    std::u16string textArgument = fx(text.toUtf8().constData());
+    std::u16string selectorArgument = fx(selector.toUtf8().constData());
+    const std::u16string result =
+        mdlCSS::GetStyleValue(textArgument, selectorArgument, fx(property.toUtf8().constData()));
+    QCOMPARE(shown(result), shown(fx(value.toUtf8().constData())));
+    QCOMPARE(shown(textArgument), shown(result));
+}
+
+void TestMdlCss::buildsTheWorkedExample() {
+    std::u16string text;
+    std::u16string selector = u"BODY";
+    mdlCSS::SetStyle(text, selector, u"margin", u"0");
+    selector = u" P";
+    mdlCSS::SetStyle(text, selector, u"color", u"red");
+    selector = u" P";
+    mdlCSS::SetStyle(text, selector, u"background-color", u"white");
+    QCOMPARE(shown(text), shown(fx(workedExample)));
+    QCOMPARE(text.size(), std::size_t(79));
+
+    selector = u" P";
+    mdlCSS::SetStyle(text, selector, u"color", u"blue");
+    QCOMPARE(shown(text), shown(fx("BODY·{¶··margin·:·0;¶}¶P·{¶··background-color·:·white;¶··color·:·blue;¶}¶")));
+}
+
+void TestMdlCss::leavesResultsInTheArguments() {
+    std::u16string text;
+    std::u16string selector = u" A ";
+    const std::u16string set = mdlCSS::SetStyle(text, selector, u"color", u"red");
+    QCOMPARE(text, set);
+    QCOMPARE(selector, std::u16string(u"A"));
+
+    selector = u"  A";
+    const std::u16string value = mdlCSS::GetStyleValue(text, selector, u"color");
+    QCOMPARE(value, std::u16string(u"red"));
+    QCOMPARE(text, value);
+    QCOMPARE(selector, std::u16string(u"A"));
+
+    std::u16string missing = u"  ";
+    QCOMPARE(mdlCSS::FindSelector(set, missing), mdlCSS::Pos(0));
+    QVERIFY(missing.empty());
+}
+
+void TestMdlCss::worksBeyondSixteenBitPositions() {
+    std::u16string text;
+    for (int i = 0; i < 3000; ++i) {
+        text += u".rule" + QString::number(i).toStdU16String() + u" {\r\n  margin : 0;\r\n  color : red;\r\n}\r\n";
+    }
+    QVERIFY(text.size() > 100000);
+
+    std::u16string selector = u".rule2999";
+    const mdlCSS::Pos rule = mdlCSS::FindSelector(text, selector);
+    QCOMPARE(rule, mdlCSS::Pos(text.rfind(u".rule2999") + 1));
+
+    mdlCSS::SetStyle(text, selector, u"color", u"blue");
+    selector = u"TAIL";
+    mdlCSS::SetStyle(text, selector, u"width", u"50%");
+    std::u16string copy = text;
+    selector = u".rule2999";
+    QCOMPARE(mdlCSS::GetStyleValue(copy, selector, u"color"), std::u16string(u"blue"));
+    copy = text;
+    selector = u"TAIL";
+    QCOMPARE(mdlCSS::GetStyleValue(copy, selector, u"width"), std::u16string(u"50%"));
+
+    mdlCSS::SetStyle(text, selector, u"width", u"");
+    QVERIFY(text.ends_with(u".rule2999 {\r\n  margin : 0;\r\n  color : blue;\r\n}\r\n"));
+}
+
+void TestMdlCss::colorToHex_data() {
+    QTest::addColumn<quint32>("color");
+    QTest::addColumn<QString>("hex");
+    QTest::addColumn<quint32>("left");
+
+    row("red", quint32(255), "#FF0000", quint32(0));
+    row("green", quint32(32768), "#008000", quint32(0));
+    row("orange-blue", quint32(16744448), "#0080FF", quint32(0));
+    row("byte order", quint32(1193046), "#563412", quint32(0));
+    row("black", quint32(0), "#000000", quint32(0));
+    row("white", quint32(16777215), "#FFFFFF", quint32(0));
+    row("high bits ignored", quint32(16777471), "#FF0000", quint32(1));
+    row("all bits", quint32(0xFFFFFFFF), "#FFFFFF", quint32(255));
+}
+
+void TestMdlCss::colorToHex() {
+    QFETCH(quint32, color);
+    QFETCH(QString, hex);
+    QFETCH(quint32, left);
+
+    std::uint32_t argument = color;
+    QCOMPARE(QString::fromStdU16String(mdlCSS::ColorToHex(argument)), hex);
+    QCOMPARE(argument, left);
+}
+
+QTEST_APPLESS_MAIN(TestMdlCss)
+#include "tst_mdlcss.moc"
