@@ -51,6 +51,8 @@ const std::array<ViewEntry, 4>& viewEntries() {
 QWidget* createPreviewWidget(QWidget* parent) {
     auto* preview = new QWidget(parent);
     preview->setFocusPolicy(Qt::StrongFocus);
+    preview->setAutoFillBackground(true); // covers what lies behind it, as the page will
+    preview->setBackgroundRole(QPalette::Base);
     return preview;
 }
 
