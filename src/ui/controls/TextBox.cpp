@@ -37,13 +37,17 @@ TextBox::TextBox(QPlainTextEdit* edit) : edit_(edit) {
 QString TextBox::text() const {
     // toPlainText() would turn no-break spaces into spaces; the raw text keeps every character.
     const QString raw = edit_->document()->toRawText();
-    QString text;
-    text.reserve(raw.size() + raw.size() / 16 + 16);
+    const auto isLineEnd = [](QChar ch) { return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator; };
+    const auto lineEnds = std::count_if(raw.cbegin(), raw.cend(), isLineEnd);
+    QString text(raw.size() + lineEnds, Qt::Uninitialized);
+    QChar* out = text.data();
     for (const QChar ch : raw) {
-        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
-            text += u"\r\n";
-        else
-            text += ch;
+        if (isLineEnd(ch)) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = ch;
+        }
     }
     return text;
 }
