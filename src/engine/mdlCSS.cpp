@@ -48,6 +48,9 @@ struct Positions {
     std::size_t PropPos = None;       // first character of the accepted property occurrence
     std::size_t ColonPos = None;      // the ":" that opens the value; None when no ":" follows at all
     std::size_t ValueEnd = None;      // the character that ends the value
+    // Where a new declaration line can go below the selector line; None when a comment or a nested block that
+    // the selector line opens is still open there.
+    std::size_t InsertPos = None;
 };
 
 // The first index at or after `i` that holds one of `Cs`, or None. Style sheets are mostly declarations, and
@@ -525,10 +528,14 @@ void locateProperty(View t, View property, Positions& pos) {
     std::size_t depth = 1;
     char16_t quote = 0;
     bool inComment = false;
+    const std::size_t belowSelectorLine = pos.LineEnd + 2;
 
     for (std::size_t i = begin; i < end; ++i) {
         const char16_t c = t[i];
         const bool plain = !inComment && quote == 0 && depth == 1;
+        if (i == belowSelectorLine) {
+            pos.InsertPos = plain ? i : None;
+        }
         if (plain && line.passes()) {
             starts.push(i);
         }
@@ -688,7 +695,8 @@ bool appendRule(Text& text, View selector, RuleFinder& finder, Positions& pos) {
 }
 
 // A declaration line just below the selector line, so that the declaration set last comes first. In a block
-// that closes on its selector line, the "}" moves to a line of its own and the declaration goes before it.
+// that closes on its selector line, the "}" moves to a line of its own and the declaration goes before it; where
+// the selector line leaves a comment or nested block open, the declaration goes last, before the "}".
 void insertDeclaration(Text& text, View property, View value, const Positions& pos) {
     Text line;
     line.reserve(property.size() + value.size() + 8);
@@ -697,11 +705,18 @@ void insertDeclaration(Text& text, View property, View value, const Positions& p
     line += u" : ";
     line += value;
     line += u";\r\n";
-    if (pos.CloseBracePos != None && pos.CloseBracePos < pos.LineEnd) {
+    const bool closesOnSelectorLine = pos.CloseBracePos != None && pos.CloseBracePos < pos.LineEnd;
+    if (pos.CloseBracePos == None || (!closesOnSelectorLine && pos.InsertPos != None)) {
+        text.insert(pos.LineEnd + 2, line);
+        return;
+    }
+    const std::size_t cr = lastCrLfBefore(text, pos.CloseBracePos);
+    const std::size_t lineStart = cr == None ? 0 : cr + 2;
+    if (closesOnSelectorLine || !trimBlanks(View(text).substr(lineStart, pos.CloseBracePos - lineStart)).empty()) {
         line.insert(0, u"\r\n");
         text.insert(pos.CloseBracePos, line);
     } else {
-        text.insert(pos.LineEnd + 2, line);
+        text.insert(lineStart, line);
     }
 }
 

@@ -219,6 +219,10 @@ void TestMdlCss::setStyle_data() {
     row("one-line block", "A·{·color:·red;·}¶", "A", "margin", "0", "A·{·color:·red;·¶··margin·:·0;¶}¶");
     row("one-line block, same property", "A·{·color:·red;·}¶B·{¶}¶", "A", "color", "blue",
         "A·{·color:·red;·¶··color·:·blue;¶}¶B·{¶}¶");
+    row("comment left open on the selector line", "A·{·/*¶··color:·red;¶*/·}¶", "A", "margin", "0",
+        "A·{·/*¶··color:·red;¶*/·¶··margin·:·0;¶}¶");
+    row("nested block opened on the selector line", "A·{·&:hover·{¶··color:·red;¶}¶}¶", "A", "margin", "0",
+        "A·{·&:hover·{¶··color:·red;¶}¶··margin·:·0;¶}¶");
     row("block left open", "A·{¶··color:·red;", "A", "margin", "0", "A·{¶··margin·:·0;¶··color:·red;");
     row("compact rule keeps its brace", "A{color:red}¶", "A", "color", "blue", "A{color:·blue}¶");
     row("brace on the declaration's line", "A·{¶··color·:·red·}¶", "A", "color", "blue", "A·{¶··color·:·blue}¶");
