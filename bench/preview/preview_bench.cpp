@@ -4,6 +4,8 @@
 //
 //   quorvel_preview_bench [--share-gl] [--refreshes N]   prints first_ms=… warm_ms=… (warm: median of N)
 //   quorvel_preview_bench [--share-gl] --idle            shows a plain window and waits (for start-up timing)
+//   quorvel_preview_bench --idle --preview               the same window with the preview shown at start, as a
+//                                                        start in the view "P" does
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
 
@@ -83,9 +85,11 @@ int main(int argc, char** argv) {
     window.resize(634, 300);
     auto* pane = new PreviewPane(&window);
     pane->setGeometry(0, 0, 633, 248);
-    window.show();
-    if (hasArgument(argc, argv, "--idle"))
+    const bool idle = hasArgument(argc, argv, "--idle");
+    if (idle && !hasArgument(argc, argv, "--preview")) {
+        window.show();
         return QApplication::exec();
+    }
 
     QTemporaryDir folder;
     const QString page = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("temp.htm"));
@@ -96,7 +100,14 @@ int main(int argc, char** argv) {
     QObject::connect(pane, &PreviewPane::unavailable,
                      [](const QString& reason) { std::fprintf(stderr, "web view module: %s\n", qPrintable(reason)); });
     Preview preview(folder.path(), pane);
+    if (idle) {
+        // As at a start in "P": the refresh comes first, and the page loads once the window shows.
+        preview.refresh(sheet(1), Encoding::Cp932);
+        window.show();
+        return QApplication::exec();
+    }
 
+    window.show();
     const double first = timeRefresh(preview, *pane, 1);
     std::vector<double> warm;
     const int refreshes = std::max(1, intArgument(argc, argv, "--refreshes", 10));
