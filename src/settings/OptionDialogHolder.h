@@ -4,12 +4,11 @@
 #pragma once
 
 #include "settings/SettingsHost.h"
+#include "settings/frmOption.h"
 
 #include <QPointer>
 
 namespace quorvel::settings {
-
-class frmOption;
 
 class OptionDialogHolder {
 public:

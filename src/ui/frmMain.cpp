@@ -27,7 +27,6 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString welcomeText = u"Onra. Quorvel 2 へようこそ。"_s;
-const QString fileFilter = u"スタイルシート(*.css)|*.css|全てのファイル(*.*)|*.*"_s;
 
 // The View menu: one entry per view code, in the menu's order.
 struct ViewEntry {
@@ -116,7 +115,11 @@ frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWid
     createActions();
     createMenus();
     createPanel();
-    resize(DesignedClientSize + QSize(0, menuBar()->sizeHint().height()));
+    createDocumentsAndSettings();
+    const int menuHeight = menuBar()->sizeHint().height();
+    // Small enough for any use, large enough that the menu bar and the status bar stay whole.
+    setMinimumSize(160, menuHeight + StatusBarHeight);
+    resize(DesignedClientSize + QSize(0, menuHeight));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::commitData);
     startUp();
 }
@@ -224,6 +227,14 @@ void frmMain::createPanel() {
         cdl_, [this] { return Setting_ErazeDoubleNL; });
 }
 
+void frmMain::createDocumentsAndSettings() {
+    recent_ = std::make_unique<quorvel::documents::RecentFiles>(platform_, programFolder_ + u"/Recent.dat"_s);
+    recent_->setMenuItems({mnuFile_[6], mnuFile_[7], mnuFile_[8], mnuFile_[9]}, mnuFile_[10]);
+    documents_ = std::make_unique<quorvel::documents::DocumentCommands>(documentHost(), cdl_, platform_, *recent_);
+    options_ = std::make_unique<quorvel::settings::OptionStore>(settingsHost(), platform_, programFolder_);
+    optionDialog_ = std::make_unique<quorvel::settings::OptionDialogHolder>(settingsHost());
+}
+
 void frmMain::createTextAndPreview() {
     txtCSS_ = new QPlainTextEdit(client_);
     txtCSS_->setObjectName(u"txtCSS"_s);
@@ -262,19 +273,22 @@ void frmMain::setDesignedTabOrder() {
 // Start-up, before the window is first shown.
 void frmMain::startUp() {
     panel_->start(); // selects "BODY" and "color", then clears SuppressValueClick
-    FileName.clear();
-    SavedText.clear();
+    // The document commands begin with no file and an empty saved text.
     platform_.setStatusText(welcomeText);
     ViewMode = viewEntries()[0].code;
-    cdl_.setFilter(fileFilter);
+    cdl_.setFilter(quorvel::documents::styleSheetFilter());
     readRecentFiles();
     readOptions();
     centreOnScreen();
 }
 
-void frmMain::readRecentFiles() {}
+void frmMain::readRecentFiles() {
+    recent_->read();
+}
 
-void frmMain::readOptions() {}
+void frmMain::readOptions() {
+    options_->readAtStart();
+}
 
 void frmMain::centreOnScreen() {
     const QScreen* screen = this->screen();
@@ -286,8 +300,7 @@ void frmMain::centreOnScreen() {
 }
 
 void frmMain::mnuFile_Click(int index) {
-    if (index == 11)
-        close();
+    documents_->fileMenuClicked(index);
 }
 
 void frmMain::mnuView_Click(int index) {
@@ -317,7 +330,9 @@ void frmMain::mnuView_Click(int index) {
 }
 
 void frmMain::mnuTool_Click(int index) {
-    if (index == 3)
+    if (index == 0)
+        optionDialog_->show();
+    else if (index == 3)
         showAbout();
 }
 
@@ -369,20 +384,55 @@ void frmMain::commitData(QSessionManager& manager) {
 }
 
 bool frmMain::queryUnload() {
-    const bool cancelled = !confirmUnsavedChanges();
+    const bool cancelled = !documents_->queryClose();
     // The remaining steps run also when the prompt was cancelled.
-    unloadOptionsDialog();
-    writeRecentFiles();
-    writeOptions();
+    optionDialog_->unload();
+    recent_->write();
+    const bool optionsWritten = options_->writeAtClose();
+    if (cancelled && !optionsWritten)
+        platform_.setStatusText(quorvel::settings::OptionStore::failureText());
     return !cancelled;
 }
 
-bool frmMain::confirmUnsavedChanges() {
-    return true;
+QString frmMain::text() const {
+    return textBox_->text();
 }
 
-void frmMain::unloadOptionsDialog() {}
+void frmMain::replaceText(const QString& text) {
+    textBox_->replaceAll(text);
+}
 
-void frmMain::writeRecentFiles() {}
+void frmMain::setCaption(const QString& caption) {
+    setWindowTitle(caption);
+}
 
-void frmMain::writeOptions() {}
+QString frmMain::setting(quorvel::settings::Setting which) const {
+    switch (which) {
+    case quorvel::settings::Setting::ViewLoad:
+        return Setting_ViewLoad;
+    case quorvel::settings::Setting::WindowLoad:
+        return Setting_WindowLoad;
+    case quorvel::settings::Setting::ErazeDoubleNL:
+        return Setting_ErazeDoubleNL;
+    }
+    return {};
+}
+
+void frmMain::setSetting(quorvel::settings::Setting which, const QString& value) {
+    switch (which) {
+    case quorvel::settings::Setting::ViewLoad:
+        Setting_ViewLoad = value;
+        break;
+    case quorvel::settings::Setting::WindowLoad:
+        Setting_WindowLoad = value;
+        break;
+    case quorvel::settings::Setting::ErazeDoubleNL:
+        Setting_ErazeDoubleNL = value;
+        break;
+    }
+}
+
+QSize frmMain::availableScreenSize() const {
+    const QScreen* screen = this->screen();
+    return screen ? screen->availableGeometry().size() : QSize();
+}

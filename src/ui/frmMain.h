@@ -2,7 +2,13 @@
 // It owns the program's state for the whole run and wires the pieces together; each piece keeps its own logic.
 #pragma once
 
+#include "documents/DocumentCommands.h"
+#include "documents/DocumentHost.h"
+#include "documents/RecentFiles.h"
 #include "panel/PanelController.h"
+#include "settings/OptionDialogHolder.h"
+#include "settings/OptionStore.h"
+#include "settings/SettingsHost.h"
 #include "ui/controls/Controls.h"
 #include "ui/platform/CommonDialog.h"
 #include "ui/platform/Platform.h"
@@ -23,7 +29,9 @@ class QPushButton;
 class QSessionManager;
 class QStatusBar;
 
-class frmMain : public QMainWindow {
+// The window is the host of the document commands and of the settings: they reach its text, caption, view
+// and size only through those two small interfaces.
+class frmMain : public QMainWindow, private quorvel::documents::DocumentHost, private quorvel::settings::SettingsHost {
     Q_OBJECT
 public:
     // `programFolder` holds Recent.dat, Option.dat, temp.css and temp.htm. Start-up runs here, before the window
@@ -35,9 +43,9 @@ public:
     static constexpr QSize DesignedClientSize{634, 263};
     static constexpr int StatusBarHeight = 17;
 
-    // Document and view state.
-    QString FileName;
-    QString SavedText;
+    // Document and view state. The document's file and saved text are kept by the document commands.
+    QString FileName() const { return documents_->FileName(); }
+    QString SavedText() const { return documents_->SavedText(); }
     QString ViewMode;
     QString Setting_ViewLoad;
     QString Setting_WindowLoad;
@@ -49,6 +57,9 @@ public:
     quorvel::CommonDialog& cdl() { return cdl_; }
     quorvel::panel::PanelController& panel() const { return *panel_; }
     quorvel::ui::TextBox& textBox() const { return *textBox_; }
+    quorvel::documents::DocumentCommands& documents() const { return *documents_; }
+    quorvel::documents::RecentFiles& recentFiles() const { return *recent_; }
+    quorvel::settings::OptionDialogHolder& optionDialog() const { return *optionDialog_; }
 
     // The controls, by their designed names.
     QWidget* clientArea() const { return client_; }
@@ -91,17 +102,33 @@ private:
     void createPanel();
     void createTextAndPreview();
     void createStatusBar();
+    void createDocumentsAndSettings();
     void setDesignedTabOrder();
 
     void startUp();
     void readRecentFiles();
     void readOptions();
-    void centreOnScreen();
 
-    bool confirmUnsavedChanges();
-    void unloadOptionsDialog();
-    void writeRecentFiles();
-    void writeOptions();
+    quorvel::documents::DocumentHost& documentHost() { return *this; }
+    quorvel::settings::SettingsHost& settingsHost() { return *this; }
+
+    // DocumentHost
+    QString text() const override;
+    void replaceText(const QString& text) override;
+    void setCaption(const QString& caption) override;
+    void refreshPreview() override { RefreshPreview(); }
+    void closeWindow() override { close(); }
+
+    // SettingsHost
+    QString setting(quorvel::settings::Setting which) const override;
+    void setSetting(quorvel::settings::Setting which, const QString& value) override;
+    QString viewMode() const override { return ViewMode; }
+    void runViewCommand(int item) override { mnuView_Click(item); }
+    QSize outerSize() const override { return geometry().size(); }
+    void setOuterSize(const QSize& size) override { resize(size); }
+    QSize minimumOuterSize() const override { return minimumSize(); }
+    QSize availableScreenSize() const override;
+    void centreOnScreen() override;
     void commitData(QSessionManager& manager);
 
     void placeStatusBar();
@@ -135,4 +162,8 @@ private:
     std::unique_ptr<quorvel::ui::Button> okButton_;
     std::unique_ptr<quorvel::ui::TextBox> textBox_;
     std::unique_ptr<quorvel::panel::PanelController> panel_;
+    std::unique_ptr<quorvel::documents::RecentFiles> recent_;
+    std::unique_ptr<quorvel::documents::DocumentCommands> documents_;
+    std::unique_ptr<quorvel::settings::OptionStore> options_;
+    std::unique_ptr<quorvel::settings::OptionDialogHolder> optionDialog_;
 };

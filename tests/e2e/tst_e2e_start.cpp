@@ -121,8 +121,11 @@ void EndToEndTest::windowMapsWithCaptionAndClosesFromMenu() {
     const QString geometry = run(xdotool_, {QStringLiteral("getwindowgeometry"), window}, env);
     const QRegularExpressionMatch size = QRegularExpression(QStringLiteral("Geometry: (\\d+)x(\\d+)")).match(geometry);
     QVERIFY2(size.hasMatch(), qPrintable(geometry));
-    QCOMPARE(size.captured(1).toInt(), 634); // the designed client width; the height adds the menu bar
-    QVERIFY(size.captured(2).toInt() > 263);
+    // A first start: the default settings size the window to 9630 x 4750 twips, menu bar included.
+    QCOMPARE(size.captured(1).toInt(), 642);
+    QCOMPARE(size.captured(2).toInt(), 317);
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Option.dat"))));
+    QVERIFY(QFile::exists(folder.filePath(QStringLiteral("Recent.dat"))));
 
     // "終了(&X)" in "ファイル(&F)", by its access keys.
     run(xdotool_, {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);
@@ -132,6 +135,14 @@ void EndToEndTest::windowMapsWithCaptionAndClosesFromMenu() {
     QVERIFY2(program_.waitForFinished(closeTimeoutMs), "the window did not close from its File menu");
     QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
     QCOMPARE(program_.exitCode(), 0);
+
+    // Closing wrote both files in their full forms.
+    QFile recent(folder.filePath(QStringLiteral("Recent.dat")));
+    QVERIFY(recent.open(QIODevice::ReadOnly));
+    QCOMPARE(recent.readAll(), QByteArray("\r\n\r\n\r\n\r\n\r\n"));
+    QFile options(folder.filePath(QStringLiteral("Option.dat")));
+    QVERIFY(options.open(QIODevice::ReadOnly));
+    QCOMPARE(options.readAll(), QByteArray("load\r\nE/T\r\nload\r\n9630\r\n4750\r\nok\r\n\r\n"));
 }
 
 QTEST_GUILESS_MAIN(EndToEndTest)

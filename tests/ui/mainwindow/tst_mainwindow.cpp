@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFile>
 #include <QFontInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -25,11 +26,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// An Option.dat that restores neither the view nor the size, so the window opens as designed.
+QString designedFolder(const QTemporaryDir& dir) {
+    QFile options(dir.filePath(u"Option.dat"_s));
+    if (options.open(QIODevice::WriteOnly))
+        options.write("noload\r\nE/T\r\nnoload\r\n9630\r\n4750\r\nnoload\r\n\r\n");
+    return dir.path();
+}
+
 // One window in a program folder of its own, answering from a script.
 struct Fixture {
     QTemporaryDir dir;
     quorvel::test::ScriptedPlatform platform;
-    frmMain window{dir.path(), platform};
+    frmMain window{designedFolder(dir), platform};
 };
 
 QWidget* control(const frmMain& w, const QString& name) {
@@ -128,12 +137,12 @@ void MainWindowTest::startUpState() {
     QCOMPARE(w.windowTitle(), u"Quorvel 2"_s);
     QCOMPARE(f_->platform.statusTexts, QStringList{welcome});
     QCOMPARE(w.ViewMode, u"E/T"_s);
-    QCOMPARE(w.FileName, QString());
-    QCOMPARE(w.SavedText, QString());
+    QCOMPARE(w.FileName(), QString());
+    QCOMPARE(w.SavedText(), QString());
     QVERIFY(!w.SuppressValueClick());
-    QCOMPARE(w.Setting_ViewLoad, QString());
-    QCOMPARE(w.Setting_WindowLoad, QString());
-    QCOMPARE(w.Setting_ErazeDoubleNL, QString());
+    QCOMPARE(w.Setting_ViewLoad, u"noload"_s);
+    QCOMPARE(w.Setting_WindowLoad, u"noload"_s);
+    QCOMPARE(w.Setting_ErazeDoubleNL, u"noload"_s);
     QCOMPARE(w.programFolder(), f_->dir.path());
 
     QCOMPARE(w.cmbStyle(0)->currentText(), u"BODY"_s);
@@ -493,6 +502,9 @@ void MainWindowTest::shortcutsWorkWhereverFocusIs() {
     QVERIFY(hasFocusIn(target));
     QAction* item = menu == 0 ? w.mnuFile(index) : w.mnuView(index);
     QSignalSpy triggered(item, &QAction::triggered);
+    // The file commands' dialogs answer "cancelled".
+    f_->platform.openAnswers.push_back(QString());
+    f_->platform.saveAnswers.push_back(QString());
     QTest::keySequence(QApplication::focusWidget(), keys);
     QCOMPARE(triggered.count(), 1);
     if (menu == 1) {
@@ -506,13 +518,6 @@ void MainWindowTest::exitClosesTheWindow() {
     frmMain& w = f_->window;
     w.mnuFile(11)->trigger();
     QVERIFY(w.isHidden());
-    QVERIFY(f_->platform.asked.isEmpty());
-
-    // The other File items do nothing yet.
-    w.show();
-    for (int i : {0, 1, 3, 4})
-        w.mnuFile_Click(i);
-    QVERIFY(!w.isHidden());
     QVERIFY(f_->platform.asked.isEmpty());
 }
 
