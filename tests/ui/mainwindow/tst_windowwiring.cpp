@@ -1,0 +1,140 @@
+// The main window's File and Tool menus and its close handling, driven as a user would, with the document
+// commands, the recent list, Option.dat and the options dialog all in place.
+#include "ScriptedPlatform.h"
+#include "settings/frmOption.h"
+#include "ui/frmMain.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFile>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+QByteArray readAll(const QString& path) {
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeAll(const QString& path, const QByteArray& bytes) {
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+} // namespace
+
+class WindowWiringTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void openFromMenuShowsTheFileEverywhere();
+    void recentEntryFromLastRunOpens();
+    void cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles();
+    void optionsDialogIsOneWindowAndAppliesCollapseAtOnce();
+};
+
+void WindowWiringTest::openFromMenuShowsTheFileEverywhere() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"site.css"_s);
+    writeAll(path, "BODY {\r\n  color : navy;\r\n}\r\n");
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+
+    platform.openAnswers.push_back(path);
+    w.mnuFile(1)->trigger();
+
+    QCOMPARE(w.textBox().text(), u"BODY {\r\n  color : navy;\r\n}\r\n"_s);
+    QCOMPARE(w.SavedText(), w.textBox().text());
+    QCOMPARE(w.FileName(), path);
+    QCOMPARE(w.windowTitle(), u"Quorvel 2 - ["_s + path + u"]"_s);
+    QCOMPARE(platform.status(), u"読み込みました。　["_s + path + u"]"_s);
+    QCOMPARE(w.cmbStyle(2)->currentText(), u"navy"_s); // the panel shows the value the text holds
+    QCOMPARE(w.mnuFile(6)->text(), path);
+    QVERIFY(w.mnuFile(6)->isVisible());
+    QVERIFY(w.mnuFile(10)->isVisible());
+    QVERIFY(!w.mnuFile(7)->isVisible());
+
+    // Nothing is modified, so closing asks nothing and writes the path into Recent.dat.
+    QVERIFY(w.close());
+    QCOMPARE(platform.count(u"yesnocancel"_s), 0);
+    QCOMPARE(readAll(dir.filePath(u"Recent.dat"_s)), (path + u"\r\n\r\n\r\n\r\n\r\n"_s).toUtf8());
+}
+
+void WindowWiringTest::recentEntryFromLastRunOpens() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"old.css"_s);
+    writeAll(path, "P {\r\n}\r\n");
+    writeAll(dir.filePath(u"Recent.dat"_s), (path + u"\r\n\r\n"_s).toUtf8());
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+    QCOMPARE(w.mnuFile(6)->text(), path);
+
+    w.mnuFile(6)->trigger();
+    QCOMPARE(w.textBox().text(), u"P {\r\n}\r\n"_s);
+    QCOMPARE(w.FileName(), path);
+    QVERIFY(platform.asked.isEmpty()); // no dialog: the entry names the file
+}
+
+void WindowWiringTest::cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles() {
+    QTemporaryDir dir;
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+    w.show();
+    QFile::remove(dir.filePath(u"Recent.dat"_s));
+    QFile::remove(dir.filePath(u"Option.dat"_s));
+
+    w.textBox().setText(u"H1 {\r\n}\r\n"_s);
+    w.mnuTool(0)->trigger();
+    QVERIFY(w.optionDialog().dialog());
+
+    platform.answers.push_back(quorvel::Platform::Answer::Cancel);
+    QVERIFY(!w.close());
+    QVERIFY(!w.isHidden());
+    QCOMPARE(w.textBox().text(), u"H1 {\r\n}\r\n"_s);
+    QCOMPARE(platform.asked.last().text, u"スタイルシートは保存されていません。保存しますか？"_s);
+    QCOMPARE(platform.asked.last().title, u"ファイルの保存"_s);
+    QVERIFY(!w.optionDialog().dialog());
+    QCOMPARE(readAll(dir.filePath(u"Recent.dat"_s)), QByteArray("\r\n\r\n\r\n\r\n\r\n"));
+    QVERIFY(readAll(dir.filePath(u"Option.dat"_s)).startsWith("load\r\nE/T\r\nload\r\n"));
+
+    // No: the window closes without saving.
+    platform.answers.push_back(quorvel::Platform::Answer::No);
+    QVERIFY(w.close());
+    QCOMPARE(platform.count(u"save"_s), 0);
+}
+
+void WindowWiringTest::optionsDialogIsOneWindowAndAppliesCollapseAtOnce() {
+    QTemporaryDir dir;
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+    QCOMPARE(w.Setting_ErazeDoubleNL, u"ok"_s); // the first start's default
+
+    w.mnuTool_Click(0);
+    quorvel::settings::frmOption* dialog = w.optionDialog().dialog();
+    QVERIFY(dialog);
+    w.mnuTool_Click(0);
+    QCOMPARE(w.optionDialog().dialog(), dialog);
+
+    QVERIFY(!dialog->chkOption(2)->isChecked());
+    dialog->chkOption(2)->click();
+    dialog->cmdOK()->click();
+    QCOMPARE(w.Setting_ErazeDoubleNL, u"load"_s);
+
+    // The next commit collapses the blank lines of the whole text.
+    w.textBox().setText(u"P {\r\n}\r\n\r\n\r\nH1 {\r\n}\r\n"_s);
+    w.cmbStyle(0)->setEditText(u"H1"_s);
+    w.cmbStyle(2)->lineEdit()->selectAll();
+    QTest::keyClicks(w.cmbStyle(2)->lineEdit(), u"red"_s);
+    QCOMPARE(w.textBox().text(), u"P {\r\n}\r\nH1 {\r\n  color : red;\r\n}\r\n"_s);
+}
+
+QTEST_MAIN(WindowWiringTest)
+#include "tst_windowwiring.moc"
