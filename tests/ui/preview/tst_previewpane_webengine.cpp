@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QVBoxLayout>
+#include <QWebEngineHistory>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -57,6 +58,7 @@ private slots:
     void samplePageDecodesAsShiftJis();
     void pageDoesNotNavigateAway_data();
     void pageDoesNotNavigateAway();
+    void historyMovesAreRefused();
     void hiddenPaneWaitsUntilShown();
     void zeroSizeIsHarmless();
     void gotFocusOnTabAndClickOnly();
@@ -215,6 +217,33 @@ void TestPreviewPaneWebEngine::pageDoesNotNavigateAway() {
     finished.wait(1500);
     QCOMPARE(engineView()->url(), shown);
     QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(255, 0, 0)"));
+}
+
+void TestPreviewPaneWebEngine::historyMovesAreRefused() {
+    // A page shown before from another folder leaves a history entry to go back to.
+    const QString other = folder_->filePath(QStringLiteral("other"));
+    QVERIFY(QDir().mkpath(other));
+    QVERIFY(QFile::copy(folder_->filePath(QStringLiteral("temp.htm")), other + QStringLiteral("/temp.htm")));
+    QVERIFY(writeTempCss(other, rule("H1", "color", "#ff0000"), Encoding::Cp932));
+    QSignalSpy finished(pane_, &PreviewPane::loadFinished);
+    pane_->navigate(other + QStringLiteral("/temp.htm"));
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, loadTimeout);
+    refreshAndWait(rule("H1", "color", "#0000ff"));
+    const QUrl shown = engineView()->url();
+    QVERIFY(engineView()->history()->canGoBack());
+
+    // Back (from the context menu) would bring an older rendering back; the view stays on the last refresh.
+    finished.clear();
+    engineView()->page()->triggerAction(QWebEnginePage::Back);
+    finished.wait(1500);
+    QCOMPARE(engineView()->url(), shown);
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(0, 0, 255)"));
+
+    // Reload reads the page and the sheet on disk again, which is the last refresh's.
+    finished.clear();
+    engineView()->page()->triggerAction(QWebEnginePage::Reload);
+    QTRY_VERIFY_WITH_TIMEOUT(finished.count() > 0, loadTimeout);
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(0, 0, 255)"));
 }
 
 void TestPreviewPaneWebEngine::hiddenPaneWaitsUntilShown() {
