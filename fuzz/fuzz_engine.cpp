@@ -85,7 +85,7 @@ void driveAll(std::u16string text, std::u16string selector, std::u16string prope
 
 constexpr std::u16string_view selectorCharacters = u"ABPabp019.#-_:>* ";
 constexpr std::u16string_view propertyCharacters = u"abcor-12";
-constexpr std::u16string_view valueCharacters = u"abzAZ09 #%.,()-!";
+constexpr std::u16string_view valueCharacters = u"abzAZ09 #%.,()-!\"'";
 constexpr std::u16string_view plainCharacters = u"abzAZ09";
 
 void editFromEmpty(Input& in) {

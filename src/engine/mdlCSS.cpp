@@ -184,6 +184,7 @@ public:
     }
 
     std::size_t size() const { return pattern_.size(); }
+    bool idle() const { return matched_ == 0; }
     void reset() { matched_ = 0; }
 
     // True when `c` completes an occurrence.
@@ -266,6 +267,9 @@ public:
         noCrLfAfter_ = None;
         nextNonBlank_.forget();
         while (i_ < t_.size()) {
+            if (quote_ == 0 && !atBoundary_ && matcher_.idle() && !skipOrdinary()) {
+                break;
+            }
             if (quote_ != 0) {
                 stringCharacter();
             } else if (opensComment(t_, i_)) {
@@ -306,6 +310,17 @@ public:
     }
 
 private:
+    // Where no occurrence can begin and none is under way, only the characters that change the state matter;
+    // they are found many at a time. False at the end of the text.
+    bool skipOrdinary() {
+        i_ = findAny<u'{', u'}', u';', u'/', u'"', u'\'', u'(', u')', u'[', u']', u',', u'@', u'\r', u'\n'>(t_, i_);
+        if (i_ == None) {
+            i_ = t_.size();
+            return false;
+        }
+        return true;
+    }
+
     void character() {
         const char16_t c = t_[i_];
         if (atBoundary_ && brackets_.empty()) {
@@ -587,43 +602,65 @@ void locateProperty(View t, View property, Positions& pos) {
     }
 }
 
-// A value ends at the first ";" outside strings, comments and brackets, at the first CR LF, or at the block's
-// "}", whichever comes first; without any of them it runs to the end of the text.
+// A value ends at its line's first ";" that no string, comment or bracket of that line encloses, at the line's
+// CR LF, or at the block's "}", whichever comes first; without any of them it runs to the end of the text. A
+// quote, "/*" or bracket that is not closed later on the line encloses nothing: a value being typed, such as an
+// opening quote, must still end at the ";" written after it.
 std::size_t valueEnd(View t, const Positions& pos) {
-    const std::size_t end = pos.CloseBracePos == None ? t.size() : pos.CloseBracePos;
+    const std::size_t from = pos.ColonPos + 1;
+    const std::size_t blockEnd = pos.CloseBracePos == None ? t.size() : pos.CloseBracePos;
+    std::size_t lineEnd = findCrLf(t, from);
+    if (lineEnd == None || lineEnd > blockEnd) {
+        lineEnd = blockEnd;
+    }
+    std::size_t lastDouble = None;
+    std::size_t lastSingle = None;
+    std::size_t lastBracket = None;
+    std::size_t lastCommentEnd = None;
+    for (std::size_t i = from; i < lineEnd; ++i) {
+        const char16_t c = t[i];
+        if (c == u'"') {
+            lastDouble = i;
+        } else if (c == u'\'') {
+            lastSingle = i;
+        } else if (c == u')' || c == u']') {
+            lastBracket = i;
+        } else if (closesComment(t, i) && i + 1 < lineEnd) {
+            lastCommentEnd = i;
+        }
+    }
+    const auto closedLater = [](std::size_t last, std::size_t i) { return last != None && last > i; };
+
     std::size_t brackets = 0;
     char16_t quote = 0;
     bool inComment = false;
-    for (std::size_t i = pos.ColonPos + 1; i < end; ++i) {
+    for (std::size_t i = from; i < lineEnd; ++i) {
         const char16_t c = t[i];
-        if (isCrLf(t, i)) {
-            return i;
-        }
         if (inComment) {
             if (closesComment(t, i)) {
                 ++i;
                 inComment = false;
             }
         } else if (quote != 0) {
-            if (c == quote || isLineBreak(c)) {
+            if (c == quote) {
                 quote = 0;
-            } else if (c == u'\\' && i + 1 < end && !isLineBreak(t[i + 1])) {
+            } else if (c == u'\\') {
                 ++i;
             }
-        } else if (opensComment(t, i)) {
+        } else if (opensComment(t, i) && closedLater(lastCommentEnd, i + 1)) {
             ++i;
             inComment = true;
-        } else if (c == u'"' || c == u'\'') {
+        } else if ((c == u'"' && closedLater(lastDouble, i)) || (c == u'\'' && closedLater(lastSingle, i))) {
             quote = c;
         } else if (c == u'(' || c == u'[') {
             ++brackets;
         } else if ((c == u')' || c == u']') && brackets > 0) {
             --brackets;
-        } else if (c == u';' && brackets == 0) {
+        } else if (c == u';' && (brackets == 0 || !closedLater(lastBracket, i))) {
             return i;
         }
     }
-    return end;
+    return lineEnd;
 }
 
 void trimSpaces(Text& selector) {

@@ -198,6 +198,7 @@ void TestMdlCss::setStyle_data() {
     row("case of the selector counts", "P·{¶}¶", "p", "color", "red", "P·{¶}¶p·{¶··color·:·red;¶}¶");
     row("semicolon in a data URI", "A·{¶··background:·url(data:image/png;base64,AAAA);¶}¶", "A", "background", "red",
         "A·{¶··background:·red;¶}¶");
+    row("quote being typed", "A·{¶··font-family·:·';¶}¶", "A", "font-family", "'M", "A·{¶··font-family·:·'M;¶}¶");
     row("semicolon in a string", "A·{¶··content:·\";\";¶}¶", "A", "content", "\"x\"", "A·{¶··content:·\"x\";¶}¶");
 
     // Appending after the last line.
@@ -305,6 +306,10 @@ void TestMdlCss::getStyleValue_data() {
     row("runs to the end", "A·{¶··color:·red", "A", "color", "red");
     row("no colon", "A·{¶··color·red¶}¶", "A", "color", "");
     row("data URI", "A·{¶··background:·url(a;b);¶}¶", "A", "background", "url(a;b)");
+    row("string with a semicolon", "A·{¶··content:·\"a;b\"·;¶}¶", "A", "content", "\"a;b\"");
+    row("quote being typed", "A·{¶··font-family·:·';¶··color:·red;¶}¶", "A", "font-family", "'");
+    row("bracket being typed", "A·{¶··color·:·rgb(1;¶}¶", "A", "color", "rgb(1");
+    row("comment being typed", "A·{¶··color·:·red·/*;¶}¶", "A", "color", "red·/*");
     row("empty selector", "A·{¶··color:·red;¶}¶", "·", "color", "");
     row("empty property", "A·{¶··color:·red;¶}¶", "A", "", "");
 

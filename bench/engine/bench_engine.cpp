@@ -1,0 +1,147 @@
+// Times the engine on generated style sheets shaped like real ones, each beside the least work any
+// implementation of its interface must do:
+//   SetStyle floor: take the text in as a copy, grow it by one line, return that copy;
+//   GetStyleValue floor: one copy of the text.
+// The caller's copy of the text (the engine changes its text argument in place) is part of every timing.
+#include "engine/mdlCSS.h"
+
+#include <benchmark/benchmark.h>
+
+#include <malloc.h>
+
+#include <map>
+#include <string>
+
+namespace {
+
+std::u16string number(std::size_t n) {
+    const std::string digits = std::to_string(n);
+    return {digits.begin(), digits.end()};
+}
+
+std::u16string rule(std::size_t n) {
+    const std::u16string id = number(n);
+    switch (n % 5) {
+    case 0:
+        return u"/* ---- section " + id + u": cards and their titles ---- */\r\n.card-" + id + u" .title,\r\n.card-" +
+               id + u" .subtitle {\r\n\tfont-family: \"Helvetica Neue\", Arial, sans-serif;\r\n\tcolor: #333;\r\n}\r\n";
+    case 1:
+        return u"#item-" + id + u" > a:hover { color: #0066cc; text-decoration: underline; }\r\n";
+    case 2:
+        return u"@media screen and (max-width: 600px) {\r\n  .col-" + id +
+               u" {\r\n    width: 100%;\r\n    margin: 0 auto;\r\n  }\r\n}\r\n";
+    case 3:
+        return u".list-" + id +
+               u" li::before {\r\n  content: \"\\2022\";\r\n  background: url(data:image/png;base64,iVBORw0KGgo=);\r\n"
+               u"  padding: 2px 4px;\r\n}\r\n";
+    default:
+        return u"div.box-" + id + u" {\r\n  border : 1px solid #ccc;\r\n  background-color : #fafafa;\r\n}\r\n";
+    }
+}
+
+// A sheet of about `size` characters with the ".target" rule at about nineteen twentieths of it.
+const std::u16string& sheet(std::size_t size) {
+    static std::map<std::size_t, std::u16string> sheets;
+    std::u16string& text = sheets[size];
+    if (text.empty()) {
+        bool placed = false;
+        for (std::size_t n = 0; text.size() < size; ++n) {
+            if (!placed && text.size() >= size / 20 * 19) {
+                text += u".target {\r\n  margin : 0;\r\n  color : red;\r\n}\r\n";
+                placed = true;
+            }
+            text += rule(n);
+        }
+    }
+    return text;
+}
+
+void setStyle(benchmark::State& state, const char16_t* selector, const char16_t* property, const char16_t* value) {
+    const std::u16string& base = sheet(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::u16string text = base;
+        std::u16string s = selector;
+        std::u16string result = mdlCSS::SetStyle(text, s, property, value);
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(base.size()));
+}
+
+std::u16string floorSetStyle(std::u16string text) {
+    text += u"  margin-left : 4px;\r\n";
+    return text;
+}
+
+void BM_SetStyleFloor(benchmark::State& state) {
+    const std::u16string& base = sheet(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::u16string result = floorSetStyle(base);
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(base.size()));
+}
+
+void BM_SetStyleInsert(benchmark::State& state) {
+    setStyle(state, u".target", u"margin-left", u"4px");
+}
+void BM_SetStyleReplace(benchmark::State& state) {
+    setStyle(state, u".target", u"color", u"blue");
+}
+void BM_SetStyleRemove(benchmark::State& state) {
+    setStyle(state, u".target", u"color", u"");
+}
+void BM_SetStyleNewBlock(benchmark::State& state) {
+    setStyle(state, u".fresh", u"color", u"red");
+}
+
+void BM_GetStyleValueFloor(benchmark::State& state) {
+    const std::u16string& base = sheet(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::u16string copy = base;
+        benchmark::DoNotOptimize(copy.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(base.size()));
+}
+
+void BM_GetStyleValue(benchmark::State& state) {
+    const std::u16string& base = sheet(static_cast<std::size_t>(state.range(0)));
+    for (auto _ : state) {
+        std::u16string text = base;
+        std::u16string s = u".target";
+        std::u16string value = mdlCSS::GetStyleValue(text, s, u"color");
+        benchmark::DoNotOptimize(value.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(base.size()));
+}
+
+void sizes(benchmark::internal::Benchmark* b) {
+    b->Arg(30'000)->Arg(300'000)->Arg(3'000'000)->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+BENCHMARK(BM_SetStyleFloor)->Apply(sizes);
+BENCHMARK(BM_SetStyleInsert)->Apply(sizes);
+BENCHMARK(BM_SetStyleReplace)->Apply(sizes);
+BENCHMARK(BM_SetStyleRemove)->Apply(sizes);
+BENCHMARK(BM_SetStyleNewBlock)->Apply(sizes);
+BENCHMARK(BM_GetStyleValueFloor)->Apply(sizes);
+BENCHMARK(BM_GetStyleValue)->Apply(sizes);
+
+// The editor is a long-running process whose heap stays warm. Without this, glibc hands the multi-megabyte
+// buffers back to the kernel after every iteration and each timing mostly measures page faults.
+int main(int argc, char** argv) {
+    mallopt(M_MMAP_THRESHOLD, 256 << 20);
+    mallopt(M_TRIM_THRESHOLD, 512 << 20);
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) {
+        return 1;
+    }
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
