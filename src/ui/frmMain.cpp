@@ -46,15 +46,6 @@ const std::array<ViewEntry, 4>& viewEntries() {
     return entries;
 }
 
-// The preview's stand-in until the web view arrives; whatever this returns takes the preview's place.
-QWidget* createPreviewWidget(QWidget* parent) {
-    auto* preview = new QWidget(parent);
-    preview->setFocusPolicy(Qt::StrongFocus);
-    preview->setAutoFillBackground(true); // covers what lies behind it, as the page will
-    preview->setBackgroundRole(QPalette::Base);
-    return preview;
-}
-
 QIcon programIcon() {
     initWindowIcon();
     QIcon icon;
@@ -244,10 +235,15 @@ void frmMain::createTextAndPreview() {
     txtCSS_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setGeometry(0, 96, 633, 153);
 
-    wbbPreview_ = createPreviewWidget(client_);
+    // The web engine itself is loaded only when the first refresh shows a page.
+    wbbPreview_ = new quorvel::ui::PreviewPane(client_);
     wbbPreview_->setObjectName(u"wbbPreview"_s);
     wbbPreview_->setGeometry(552, 0, 73, 41);
     wbbPreview_->hide();
+    preview_ = std::make_unique<quorvel::ui::Preview>(programFolder_, wbbPreview_);
+    connect(wbbPreview_, &quorvel::ui::PreviewPane::gotFocus, this, &frmMain::previewGotFocus);
+    connect(wbbPreview_, &quorvel::ui::PreviewPane::unavailable, this,
+            [this] { platform_.setStatusText(preview_->statusText(platform_.statusText())); });
 }
 
 // The status bar lies over the client area's bottom edge, in front of everything, and shows one lasting text.
@@ -268,6 +264,8 @@ void frmMain::setDesignedTabOrder() {
                                 cmdValue_, cmdColor_,    wbbPreview_,  cmbStyle_[3]};
     for (qsizetype i = 0; i + 1 < order.size(); ++i)
         setTabOrder(order[i], order[i + 1]);
+    // The page takes the focus through the engine's own widget, which can change; the pane keeps it in place.
+    wbbPreview_->setTabNeighbours(cmdColor_, cmbStyle_[3]);
 }
 
 // Start-up, before the window is first shown.
@@ -325,7 +323,8 @@ void frmMain::mnuView_Click(int index) {
     if (index >= 2)
         wbbPreview_->show();
     mnuView_[index]->setChecked(true);
-    platform_.setStatusText(viewEntries()[index].statusText);
+    const QString& statusText = viewEntries()[index].statusText;
+    platform_.setStatusText(index >= 2 ? preview_->statusText(statusText) : statusText);
     layoutView();
 }
 
@@ -342,7 +341,22 @@ void frmMain::showAbout() {
                           u"バージョン情報"_s);
 }
 
-void frmMain::RefreshPreview() {}
+void frmMain::RefreshPreview() {
+    preview_->refresh(textBox_->text(), documents_->encoding());
+}
+
+// A refresh after a command that has reported already: what went wrong with the preview follows its report.
+void frmMain::refreshPreviewAfter() {
+    RefreshPreview();
+    if (preview_->lastRefreshFailed())
+        platform_.setStatusText(preview_->statusText(platform_.statusText()));
+}
+
+// In "T/P" the page shows the edits made below it as soon as the user turns to it.
+void frmMain::previewGotFocus() {
+    if (ViewMode == u"T/P"_s)
+        refreshPreviewAfter();
+}
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {
     if (watched == client_ && event->type() == QEvent::Resize) {

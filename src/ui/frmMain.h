@@ -12,6 +12,8 @@
 #include "ui/controls/Controls.h"
 #include "ui/platform/CommonDialog.h"
 #include "ui/platform/Platform.h"
+#include "ui/preview/Preview.h"
+#include "ui/preview/PreviewPane.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -70,6 +72,7 @@ public:
     QPushButton* cmdColor() const { return cmdColor_; }
     QPushButton* cmdValue() const { return cmdValue_; }
     QWidget* wbbPreview() const { return wbbPreview_; }
+    quorvel::ui::PreviewPane* previewPane() const { return wbbPreview_; }
     QStatusBar* stb() const { return stb_; }
     QLabel* statusLabel() const { return statusLabel_; }
 
@@ -116,7 +119,7 @@ private:
     QString text() const override;
     void replaceText(const QString& text) override;
     void setCaption(const QString& caption) override;
-    void refreshPreview() override { RefreshPreview(); }
+    void refreshPreview() override { refreshPreviewAfter(); }
     void closeWindow() override { close(); }
 
     // SettingsHost
@@ -131,6 +134,8 @@ private:
     void centreOnScreen() override;
     void commitData(QSessionManager& manager);
 
+    void refreshPreviewAfter();
+    void previewGotFocus();
     void placeStatusBar();
     void layoutView();
     void showAbout();
@@ -147,7 +152,7 @@ private:
     std::array<QLabel*, 3> lblInfo_{};
     QPushButton* cmdColor_ = nullptr;
     QPushButton* cmdValue_ = nullptr;
-    QWidget* wbbPreview_ = nullptr;
+    quorvel::ui::PreviewPane* wbbPreview_ = nullptr;
     QStatusBar* stb_ = nullptr;
     QLabel* statusLabel_ = nullptr;
 
@@ -162,6 +167,7 @@ private:
     std::unique_ptr<quorvel::ui::Button> okButton_;
     std::unique_ptr<quorvel::ui::TextBox> textBox_;
     std::unique_ptr<quorvel::panel::PanelController> panel_;
+    std::unique_ptr<quorvel::ui::Preview> preview_;
     std::unique_ptr<quorvel::documents::RecentFiles> recent_;
     std::unique_ptr<quorvel::documents::DocumentCommands> documents_;
     std::unique_ptr<quorvel::settings::OptionStore> options_;

@@ -20,13 +20,13 @@ public:
     };
 
     // Scripted answers, taken in order.
-    std::deque<QString> openAnswers;  // "" = cancelled
-    std::deque<QString> saveAnswers;  // "" = cancelled
+    std::deque<QString> openAnswers;                       // "" = cancelled
+    std::deque<QString> saveAnswers;                       // "" = cancelled
     std::deque<std::optional<std::uint32_t>> colorAnswers; // nullopt = cancelled
-    std::deque<Answer> answers;       // for askYesNoCancel and askYesNo
+    std::deque<Answer> answers;                            // for askYesNoCancel and askYesNo
 
     QList<Asked> asked;
-    QStringList statusTexts;          // every status text set, in order
+    QStringList statusTexts; // every status text set, in order
     QList<FileFilter> lastFilters;
     std::uint32_t lastColorInitial = 0;
 
@@ -40,6 +40,7 @@ public:
     Answer askYesNo(const QString& text, const QString& title) override;
     void showMessage(const QString& text, const QString& title) override;
     void setStatusText(const QString& text) override;
+    QString statusText() const override { return status(); }
 };
 
 } // namespace quorvel::test

@@ -37,8 +37,10 @@ public:
     // OK only.
     virtual void showMessage(const QString& text, const QString& title) = 0;
 
-    // The status bar's one text, shown until the next call.
+    // The status bar's one text, shown until the next call. Reading it back lets a later step add to what the
+    // command before it reported.
     virtual void setStatusText(const QString& text) = 0;
+    virtual QString statusText() const = 0;
 };
 
 } // namespace quorvel

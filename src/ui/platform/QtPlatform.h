@@ -24,6 +24,7 @@ public:
     Answer askYesNo(const QString& text, const QString& title) override;
     void showMessage(const QString& text, const QString& title) override;
     void setStatusText(const QString& text) override;
+    QString statusText() const override { return statusText_; }
 
 private:
     QWidget* dialogParent() const;

@@ -101,10 +101,19 @@ void PreviewPane::followFocusProxy() {
 }
 
 void PreviewPane::applyTabOrder() {
-    if (!proxy_)
+    if (!proxy_ || !view_)
         return;
+    // Tab treats a widget with a focus proxy as the proxy itself, so the engine's view, created at the end of the
+    // window's focus chain, would catch Tab from wherever precedes that end. The view goes to its place in the
+    // chain too: setTabOrder moves only widgets that take the focus themselves, so lend it a policy meanwhile.
+    const Qt::FocusPolicy policy = view_->focusPolicy();
+    view_->setFocusProxy(nullptr);
+    view_->setFocusPolicy(Qt::StrongFocus);
     if (tabBefore_)
-        QWidget::setTabOrder(tabBefore_, proxy_);
+        QWidget::setTabOrder(tabBefore_, view_);
+    QWidget::setTabOrder(view_, proxy_);
+    view_->setFocusPolicy(policy);
+    view_->setFocusProxy(proxy_);
     if (tabAfter_)
         QWidget::setTabOrder(proxy_, tabAfter_);
 }
