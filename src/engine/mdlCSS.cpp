@@ -1,5 +1,6 @@
 #include "engine/mdlCSS.h"
 
+#include <algorithm>
 #include <bit>
 #include <string_view>
 #include <utility>
@@ -7,6 +8,10 @@
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
+#endif
+#if defined(__x86_64__) && (defined(__GNUC__) || defined(__clang__))
+#include <immintrin.h>
+#define QUORVEL_ENGINE_AVX2 1
 #endif
 
 namespace mdlCSS {
@@ -53,15 +58,18 @@ struct Positions {
     std::size_t InsertPos = None;
 };
 
-// The first index at or after `i` that holds one of `Cs`, or None. Style sheets are mostly declarations, and
-// skipping over them eight characters at a time is what keeps a search through a large sheet cheap.
-template <char16_t... Cs> std::size_t findAny(View t, std::size_t i) {
+template <char16_t... Cs> bool isAnyOf(char16_t c, char16_t extra) {
+    return c == extra || ((c == Cs) || ...);
+}
+
+template <char16_t... Cs> std::size_t findAnySse2(View t, std::size_t i, char16_t extra) {
     const std::size_t n = t.size();
     const char16_t* p = t.data();
 #if defined(__SSE2__)
+    const __m128i extras = _mm_set1_epi16(static_cast<short>(extra));
     for (; i + 8 <= n; i += 8) {
         const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        __m128i hits = _mm_setzero_si128();
+        __m128i hits = _mm_cmpeq_epi16(chunk, extras);
         ((hits = _mm_or_si128(hits, _mm_cmpeq_epi16(chunk, _mm_set1_epi16(static_cast<short>(Cs))))), ...);
         const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
         if (mask != 0) {
@@ -70,11 +78,114 @@ template <char16_t... Cs> std::size_t findAny(View t, std::size_t i) {
     }
 #endif
     for (; i < n; ++i) {
-        if (((p[i] == Cs) || ...)) {
+        if (isAnyOf<Cs...>(p[i], extra)) {
             return i;
         }
     }
     return None;
+}
+
+// The first index at or after `i` that holds one of `Cs`, or `first` followed by `second`, or None.
+template <char16_t... Cs> std::size_t findAnyOrPairSse2(View t, std::size_t i, char16_t first, char16_t second) {
+    const std::size_t n = t.size();
+    const char16_t* p = t.data();
+#if defined(__SSE2__)
+    const __m128i firsts = _mm_set1_epi16(static_cast<short>(first));
+    const __m128i seconds = _mm_set1_epi16(static_cast<short>(second));
+    for (; i + 9 <= n; i += 8) {
+        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
+        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
+        __m128i hits = _mm_and_si128(_mm_cmpeq_epi16(chunk, firsts), _mm_cmpeq_epi16(next, seconds));
+        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi16(chunk, _mm_set1_epi16(static_cast<short>(Cs))))), ...);
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
+        if (mask != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+        }
+    }
+#endif
+    for (; i < n; ++i) {
+        if (((p[i] == Cs) || ...) || (p[i] == first && i + 1 < n && p[i + 1] == second)) {
+            return i;
+        }
+    }
+    return None;
+}
+
+#if defined(QUORVEL_ENGINE_AVX2)
+bool hasAvx2() {
+    static const bool yes = [] {
+        __builtin_cpu_init();
+        return __builtin_cpu_supports("avx2") != 0;
+    }();
+    return yes;
+}
+
+template <char16_t... Cs> [[gnu::target("avx2")]] std::size_t findAnyAvx2(View t, std::size_t i, char16_t extra) {
+    const std::size_t n = t.size();
+    const char16_t* p = t.data();
+    const __m256i extras = _mm256_set1_epi16(static_cast<short>(extra));
+    for (; i + 16 <= n; i += 16) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        __m256i hits = _mm256_cmpeq_epi16(chunk, extras);
+        ((hits = _mm256_or_si256(hits, _mm256_cmpeq_epi16(chunk, _mm256_set1_epi16(static_cast<short>(Cs))))), ...);
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+        if (mask != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+        }
+    }
+    for (; i < n; ++i) {
+        if (isAnyOf<Cs...>(p[i], extra)) {
+            return i;
+        }
+    }
+    return None;
+}
+#endif
+
+#if defined(QUORVEL_ENGINE_AVX2)
+template <char16_t... Cs>
+[[gnu::target("avx2")]] std::size_t findAnyOrPairAvx2(View t, std::size_t i, char16_t first, char16_t second) {
+    const std::size_t n = t.size();
+    const char16_t* p = t.data();
+    const __m256i firsts = _mm256_set1_epi16(static_cast<short>(first));
+    const __m256i seconds = _mm256_set1_epi16(static_cast<short>(second));
+    for (; i + 17 <= n; i += 16) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
+        __m256i hits = _mm256_and_si256(_mm256_cmpeq_epi16(chunk, firsts), _mm256_cmpeq_epi16(next, seconds));
+        ((hits = _mm256_or_si256(hits, _mm256_cmpeq_epi16(chunk, _mm256_set1_epi16(static_cast<short>(Cs))))), ...);
+        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
+        if (mask != 0) {
+            return i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+        }
+    }
+    return findAnyOrPairSse2<Cs...>(t, i, first, second);
+}
+#endif
+
+template <char16_t... Cs> std::size_t findAnyOrPair(View t, std::size_t i, char16_t first, char16_t second) {
+#if defined(QUORVEL_ENGINE_AVX2)
+    if (hasAvx2()) {
+        return findAnyOrPairAvx2<Cs...>(t, i, first, second);
+    }
+#endif
+    return findAnyOrPairSse2<Cs...>(t, i, first, second);
+}
+
+// The first index at or after `i` that holds one of `Cs` or `extra`, or None. Style sheets are mostly
+// declarations, and passing over them many characters at a time is what keeps a search through a large sheet
+// cheap.
+template <char16_t... Cs> std::size_t findAny(View t, std::size_t i, char16_t extra) {
+#if defined(QUORVEL_ENGINE_AVX2)
+    if (hasAvx2()) {
+        return findAnyAvx2<Cs...>(t, i, extra);
+    }
+#endif
+    return findAnySse2<Cs...>(t, i, extra);
+}
+
+template <char16_t C, char16_t... Cs> std::size_t findAny(View t, std::size_t i) {
+    return findAny<Cs...>(t, i, C);
 }
 
 std::size_t findCrLf(View t, std::size_t from) {
@@ -167,6 +278,16 @@ std::size_t skipBlock(View t, std::size_t i, OpenBlock& open) {
     return None;
 }
 
+View trimBlanks(View value) {
+    while (!value.empty() && isBlank(value.front())) {
+        value.remove_prefix(1);
+    }
+    while (!value.empty() && isBlank(value.back())) {
+        value.remove_suffix(1);
+    }
+    return value;
+}
+
 // Knuth-Morris-Pratt over a stream of characters: reports each end of an occurrence of the pattern in time
 // linear in the characters fed, however often the pattern almost matches.
 class Matcher {
@@ -256,23 +377,31 @@ private:
 
 // One forward pass over the top level of a style sheet that finds the first rule block of which the selector
 // is a whole member of the selector list. It follows comments, strings, brackets, at-rule preludes and blocks,
-// so that the selector's characters inside any of them, or inside a longer selector, never count.
+// so that the selector's characters inside any of them, or inside a longer selector, never count. Tabs around
+// the selector count as spaces, so they are not part of what is looked for.
 class RuleFinder {
 public:
-    explicit RuleFinder(View selector) : matcher_(selector) {}
+    explicit RuleFinder(View selector)
+        : pattern_(trimBlanks(selector)), matcher_(pattern_), patternHasCr_(pattern_.find(u'\r') != None) {}
 
     // Scans on from where the last call stopped; the text may have grown at its end since.
     bool scan(View t, Positions& pos) {
         t_ = t;
         noCrLfAfter_ = None;
         nextNonBlank_.forget();
+        if (pattern_.empty()) {
+            i_ = t_.size();
+            return false;
+        }
         while (i_ < t_.size()) {
-            if (quote_ == 0 && !atBoundary_ && matcher_.idle() && !skipOrdinary()) {
-                break;
-            }
             if (quote_ != 0) {
                 stringCharacter();
-            } else if (opensComment(t_, i_)) {
+                continue;
+            }
+            if (matcher_.idle() && !skipOrdinary()) {
+                break;
+            }
+            if (opensComment(t_, i_)) {
                 comment();
             } else if (t_[i_] == u'{') {
                 if (block(pos)) {
@@ -310,10 +439,15 @@ public:
     }
 
 private:
-    // Where no occurrence can begin and none is under way, only the characters that change the state matter;
-    // they are found many at a time. False at the end of the text.
+    // While no occurrence is under way, only the characters that change the state and the places where the
+    // selector's first two characters stand matter; they are found many at a time. False at the end of the text.
     bool skipOrdinary() {
-        i_ = findAny<u'{', u'}', u';', u'/', u'"', u'\'', u'(', u')', u'[', u']', u',', u'@', u'\r', u'\n'>(t_, i_);
+        if (pattern_.size() > 1) {
+            i_ = findAnyOrPair<u'{', u'}', u';', u'/', u'"', u'\'', u'(', u')', u'[', u']', u'@'>(t_, i_, pattern_[0],
+                                                                                                  pattern_[1]);
+        } else {
+            i_ = findAny<u'{', u'}', u';', u'/', u'"', u'\'', u'(', u')', u'[', u']', u'@'>(t_, i_, pattern_[0]);
+        }
         if (i_ == None) {
             i_ = t_.size();
             return false;
@@ -321,9 +455,23 @@ private:
         return true;
     }
 
+    // Whether an occurrence may begin at `p`: only blanks stand between it and the start of the prelude, a line
+    // break, a "," of the list, or the end of a comment.
+    bool beginsMember(std::size_t p) const {
+        std::size_t k = p;
+        while (k > preludeStart_ && isBlank(t_[k - 1])) {
+            --k;
+        }
+        if (k == preludeStart_ || k == lastCommentEnd_) {
+            return true;
+        }
+        return isLineBreak(t_[k - 1]) || t_[k - 1] == u',';
+    }
+
     void character() {
         const char16_t c = t_[i_];
-        if (atBoundary_ && brackets_.empty()) {
+        const bool start = c == pattern_[0] && brackets_.empty() && beginsMember(i_);
+        if (start) {
             starts_.push(i_);
         }
         switch (c) {
@@ -335,51 +483,28 @@ private:
         case u'"':
         case u'\'':
             quote_ = c;
-            atBoundary_ = false;
             break;
         case u'(':
             brackets_.push_back(u')');
-            atBoundary_ = false;
             break;
         case u'[':
             brackets_.push_back(u']');
-            atBoundary_ = false;
             break;
         case u')':
         case u']':
             if (!brackets_.empty() && brackets_.back() == c) {
                 brackets_.pop_back();
             }
-            atBoundary_ = false;
-            break;
-        case u',':
-            atBoundary_ = true;
-            break;
-        case u'\r':
-            if (isCrLf(t_, i_)) {
-                lastCrLf_ = i_;
-                pending_ = None; // the "{" of a rule must stand on its selector's line
-            }
-            atBoundary_ = true;
-            break;
-        case u'\n':
-            atBoundary_ = true;
             break;
         case u'@':
             atRule_ = true;
-            atBoundary_ = false;
-            break;
-        case u' ':
-        case u'\t':
             break;
         default:
-            atBoundary_ = false;
             break;
         }
-        if (listFirst_ == None && !isWhite(c)) {
-            listFirst_ = i_;
+        if (start || !matcher_.idle()) {
+            feed(c);
         }
-        feed(c);
         ++i_;
     }
 
@@ -390,12 +515,16 @@ private:
             return;
         }
         if (c == u'\\' && i_ + 1 < t_.size() && !isLineBreak(t_[i_ + 1])) {
-            feed(c);
+            if (!matcher_.idle()) {
+                feed(c);
+            }
             ++i_;
         } else if (c == quote_) {
             quote_ = 0;
         }
-        feed(t_[i_]);
+        if (!matcher_.idle()) {
+            feed(t_[i_]);
+        }
         ++i_;
     }
 
@@ -408,18 +537,25 @@ private:
             i_ = t_.size();
             return;
         }
-        i_ = end;
-        if (listFirst_ == None) {
-            preludeStart_ = end;
+        if (!preludeHasContent_) {
+            std::size_t k = preludeStart_;
+            while (k < i_ && isWhite(t_[k])) {
+                ++k;
+            }
+            preludeHasContent_ = k < i_;
+            if (!preludeHasContent_) {
+                preludeStart_ = end;
+            }
         }
-        atBoundary_ = true;
+        lastCommentEnd_ = end;
+        i_ = end;
     }
 
     // A "{" at the top level: the end of a prelude. Either it opens the block that is looked for, or the whole
     // block is passed over.
     bool block(Positions& pos) {
         const std::size_t brace = i_;
-        if (pending_ != None && !atRule_ && noCrLfAfter_ == None) {
+        if (pending_ != None && !atRule_ && noCrLfAfter_ == None && !lineBreakAfterPending(brace)) {
             const std::size_t lineEnd = findCrLf(t_, brace + 1);
             if (lineEnd != None) {
                 pos.RulePos = pending_;
@@ -442,30 +578,46 @@ private:
         return false;
     }
 
-    // A candidate occurrence of the selector ends at i_: it counts when it began at a list boundary, lies wholly
-    // in the prelude, and only blanks stand between it and a "{" or ",".
+    // An occurrence of the selector ends at i_. It counts when it began a member of the list, lies wholly in
+    // the prelude, and only blanks stand between it and a "{" or ",". Of those, the "{" of a rule must stand on
+    // its selector's line, so a later one on a later line replaces an earlier one.
     void feed(char16_t c) {
         if (!matcher_.feed(c)) {
             return;
         }
         const std::size_t start = i_ + 1 - matcher_.size();
-        if (!starts_.contains(start) || pending_ != None || quote_ != 0 || !brackets_.empty()) {
-            return;
-        }
-        if (lastCrLf_ != None && lastCrLf_ > start) {
+        if (!starts_.contains(start) || quote_ != 0 || !brackets_.empty()) {
             return;
         }
         const std::size_t next = nextNonBlank_(t_, i_ + 1);
-        if (next != None && (t_[next] == u'{' || t_[next] == u',')) {
-            pending_ = start;
+        if (next == None || (t_[next] != u'{' && t_[next] != u',')) {
+            return;
         }
+        if (patternHasCr_ && findCrLf(t_.substr(0, i_ + 1), start + 1) != None) {
+            return;
+        }
+        if (pending_ == None || lineBreakAfterPending(start + 1)) {
+            pending_ = start;
+            clearTo_ = start + 1;
+        }
+    }
+
+    // Whether a CR LF begins after the pending occurrence and before `end`. Each stretch is looked at once.
+    bool lineBreakAfterPending(std::size_t end) {
+        if (end <= clearTo_) {
+            return false;
+        }
+        if (findCrLf(t_.substr(0, std::min(end + 1, t_.size())), clearTo_) != None) {
+            return true;
+        }
+        clearTo_ = end;
+        return false;
     }
 
     void endPrelude(std::size_t next) {
         preludeStart_ = next;
-        listFirst_ = None;
+        preludeHasContent_ = false;
         atRule_ = false;
-        atBoundary_ = true;
         brackets_.clear();
         pending_ = None;
         matcher_.reset();
@@ -474,7 +626,11 @@ private:
 
     // The start of the selector list's first line, but never before the "}", ";" or comment that precedes it.
     std::size_t listStart() const {
-        std::size_t start = listFirst_ == None ? pending_ : listFirst_;
+        std::size_t first = preludeStart_;
+        while (first < pending_ && isWhite(t_[first])) {
+            ++first;
+        }
+        std::size_t start = first;
         while (start > preludeStart_ && !isLineBreak(t_[start - 1])) {
             --start;
         }
@@ -482,18 +638,20 @@ private:
     }
 
     View t_;
+    View pattern_;
     Matcher matcher_;
+    bool patternHasCr_;
     Starts starts_;
     NextNonBlank nextNonBlank_;
     std::size_t i_ = 0;
     std::u16string brackets_; // the closers of the open brackets, innermost last
     char16_t quote_ = 0;
-    bool atBoundary_ = true;
     bool atRule_ = false;
     std::size_t preludeStart_ = 0;
-    std::size_t listFirst_ = None;
-    std::size_t lastCrLf_ = None;
+    bool preludeHasContent_ = false;
+    std::size_t lastCommentEnd_ = None;
     std::size_t pending_ = None;
+    std::size_t clearTo_ = 0; // no CR LF begins after pending_ and before this
     std::size_t noCrLfAfter_ = None;
     bool missedLineEnd_ = false;
     OpenBlock open_;
@@ -671,16 +829,6 @@ void trimSpaces(Text& selector) {
     }
     selector.erase(selector.find_last_not_of(u' ') + 1);
     selector.erase(0, first);
-}
-
-View trimBlanks(View value) {
-    while (!value.empty() && isBlank(value.front())) {
-        value.remove_prefix(1);
-    }
-    while (!value.empty() && isBlank(value.back())) {
-        value.remove_suffix(1);
-    }
-    return value;
 }
 
 bool findRule(View t, View selector, Positions& pos) {
