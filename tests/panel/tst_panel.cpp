@@ -428,9 +428,8 @@ void PanelTest::valueWithSpacesTyped() {
 
     f.type(f.valueBox, typed);
 
-    // After the first "'" the text holds "font-family : ';", which the engine reads back as "';" (an open
-    // string runs to the line end), so the value box is rewritten under the user's fingers.
-    QEXPECT_FAIL("font-family", "the engine reads an open quote through the \";\" it wrote after it", Abort);
+    // After the first "'" the text holds "font-family : ';": the value read back must stop at that ";", or the
+    // value box would be rewritten under the user's fingers.
     QCOMPARE(f.value.text(), typed);
     QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  %1 : %2;\r\n}\r\n").arg(property, typed));
 }
