@@ -240,42 +240,106 @@ struct OpenBlock {
     bool string = false;
 };
 
-// The "}" that closes the block whose "{" stands just before `i`, or None; `open` then says what is left open.
-std::size_t skipBlock(View t, std::size_t i, OpenBlock& open) {
-    std::size_t depth = 1;
+// Passes over the comment, string or lone "/" at `i` inside a block at `depth`. False when it runs to the end of
+// the text; `open` then says what is left open.
+bool passSpecial(View t, std::size_t& i, std::size_t depth, OpenBlock& open) {
+    if (t[i] == u'/') {
+        if (!opensComment(t, i)) {
+            ++i;
+        } else if ((i = skipComment(t, i)) == None) {
+            open = {depth, true, false};
+            return false;
+        }
+        return true;
+    }
+    bool unclosed = false;
+    i = skipString(t, i, unclosed);
+    if (unclosed) {
+        open = {depth, false, true};
+        return false;
+    }
+    return true;
+}
+
+std::size_t skipBlockFrom(View t, std::size_t i, std::size_t depth, OpenBlock& open) {
     while ((i = findAny<u'{', u'}', u'/', u'"', u'\''>(t, i)) != None) {
-        switch (t[i]) {
-        case u'{':
+        if (t[i] == u'{') {
             ++depth;
             ++i;
-            break;
-        case u'}':
+        } else if (t[i] == u'}') {
             if (--depth == 0) {
                 return i;
             }
             ++i;
-            break;
-        case u'/':
-            if (!opensComment(t, i)) {
-                ++i;
-            } else if ((i = skipComment(t, i)) == None) {
-                open = {depth, true, false};
-                return None;
-            }
-            break;
-        default: {
-            bool unclosed = false;
-            i = skipString(t, i, unclosed);
-            if (unclosed) {
-                open = {depth, false, true};
-                return None;
-            }
-            break;
-        }
+        } else if (!passSpecial(t, i, depth, open)) {
+            return None;
         }
     }
     open = {depth, false, false};
     return None;
+}
+
+#if defined(QUORVEL_ENGINE_AVX2)
+// Braces are counted sixteen at a time; only a chunk where the block may close, or that holds a comment or a
+// string, is walked character by character.
+[[gnu::target("avx2")]] std::size_t skipBlockAvx2(View t, std::size_t i, OpenBlock& open) {
+    const std::size_t n = t.size();
+    const char16_t* p = t.data();
+    std::size_t depth = 1;
+    const __m256i opening = _mm256_set1_epi16(u'{');
+    const __m256i closing = _mm256_set1_epi16(u'}');
+    const __m256i slash = _mm256_set1_epi16(u'/');
+    const __m256i doubleQuote = _mm256_set1_epi16(u'"');
+    const __m256i singleQuote = _mm256_set1_epi16(u'\'');
+    constexpr unsigned oneBitEach = 0x55555555U;
+    while (i + 16 <= n) {
+        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
+        const auto opens = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(chunk, opening))) & oneBitEach;
+        const auto closes =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(chunk, closing))) & oneBitEach;
+        const __m256i quotes =
+            _mm256_or_si256(_mm256_cmpeq_epi16(chunk, doubleQuote), _mm256_cmpeq_epi16(chunk, singleQuote));
+        const auto specials =
+            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(quotes, _mm256_cmpeq_epi16(chunk, slash)))) &
+            oneBitEach;
+        const int limit = specials == 0 ? 32 : std::countr_zero(specials);
+        const unsigned before = limit >= 32 ? ~0U : (1U << limit) - 1;
+        const unsigned o = opens & before;
+        const unsigned c = closes & before;
+        const auto closeCount = static_cast<std::size_t>(std::popcount(c));
+        if (closeCount < depth) {
+            depth = depth + static_cast<std::size_t>(std::popcount(o)) - closeCount;
+        } else {
+            for (unsigned events = o | c; events != 0; events &= events - 1) {
+                const int bit = std::countr_zero(events);
+                if (((o >> bit) & 1U) != 0) {
+                    ++depth;
+                } else if (--depth == 0) {
+                    return i + static_cast<std::size_t>(bit) / 2;
+                }
+            }
+        }
+        if (specials == 0) {
+            i += 16;
+            continue;
+        }
+        i += static_cast<std::size_t>(limit) / 2;
+        if (!passSpecial(t, i, depth, open)) {
+            return None;
+        }
+    }
+    return skipBlockFrom(t, i, depth, open);
+}
+#endif
+
+// The "}" that closes the block whose "{" stands just before `i`, or None; `open` then says what is left open.
+std::size_t skipBlock(View t, std::size_t i, OpenBlock& open) {
+#if defined(QUORVEL_ENGINE_AVX2)
+    if (hasAvx2()) {
+        return skipBlockAvx2(t, i, open);
+    }
+#endif
+    return skipBlockFrom(t, i, 1, open);
 }
 
 View trimBlanks(View value) {
