@@ -56,14 +56,14 @@ void check(bool condition) {
     }
 }
 
-void driveAll(std::u16string text, std::u16string selector, std::u16string property, const std::u16string& value,
-              std::uint32_t color) {
+void driveAll(const std::u16string& text, const std::u16string& selector, const std::u16string& property,
+              const std::u16string& value, std::uint32_t color) {
     std::u16string s = selector;
     const mdlCSS::Pos rule = mdlCSS::FindSelector(text, s);
     // Tabs around the selector count as spaces: what is found is the selector without them.
-    const std::size_t first = s.find_first_not_of(u"\t");
+    const std::size_t first = s.find_first_not_of(u'\t');
     const std::u16string core =
-        first == std::u16string::npos ? u"" : s.substr(first, s.find_last_not_of(u"\t") + 1 - first);
+        first == std::u16string::npos ? u"" : s.substr(first, s.find_last_not_of(u'\t') + 1 - first);
     check(rule == 0 || (rule <= text.size() && text.compare(rule - 1, core.size(), core) == 0));
     s = selector;
     const mdlCSS::Pos prop = mdlCSS::FindProperty(text, s, property);

@@ -14,7 +14,9 @@ namespace mdlCSS {
 using Pos = std::size_t; // 1-based character position, 0 = not found
 
 // The position of the first character of `selector` where it opens its own top-level rule block, or 0.
-// `selector` is trimmed of U+0020 in place, found or not. An empty selector finds nothing.
+// `selector` is trimmed of U+0020 in place, found or not; tabs around it count as spaces when looking. An empty
+// selector finds nothing. An occurrence counts only as a whole member of the selector list of a top-level rule
+// whose "{" stands on the same line, outside comments, strings, brackets, at-rule preludes and other blocks.
 Pos FindSelector(const std::u16string& text, std::u16string& selector);
 
 // The position of the first character of `property`'s declaration inside the rule block of `selector`, or 0.
