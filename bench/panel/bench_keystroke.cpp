@@ -30,6 +30,7 @@ public:
     Answer askYesNo(const QString& /*text*/, const QString& /*title*/) override { return Answer::No; }
     void showMessage(const QString& /*text*/, const QString& /*title*/) override {}
     void setStatusText(const QString& /*text*/) override {}
+    QString statusText() const override { return {}; }
 };
 
 // About `length` characters of rules, with the edited rule in the middle.
