@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentHost.h"
 #include "documents/RecentFiles.h"
@@ -27,18 +28,8 @@ const QString kPrompt = QStringLiteral("スタイルシートは保存されて�
 const QString kUtf8Question =
     QStringLiteral("このスタイルシートには Shift_JIS で保存できない文字があります。UTF-8 で保存しますか？");
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
+using quorvel::test::readBytes;
+using quorvel::test::writeBytes;
 
 // The main window as the commands see it: a text box whose every replacement is counted.
 class FakeWindow : public DocumentHost {

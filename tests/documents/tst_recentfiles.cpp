@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "documents/RecentFiles.h"
 #include "documents/TextFile.h"
 
@@ -18,18 +19,8 @@ namespace {
 const QString kFailure = QStringLiteral("Recent.dat を読み書きできません。");
 const QString kStartCaption = QStringLiteral("(最近使ったファイル)");
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
+using quorvel::test::readBytes;
+using quorvel::test::writeBytes;
 
 // The File menu's items 6 to 10 as the main window creates them.
 struct MenuItems {

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "documents/TextFile.h"
 
 #include <QDir>
@@ -15,18 +16,8 @@ Q_DECLARE_METATYPE(quorvel::documents::Encoding)
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
+using quorvel::test::readBytes;
+using quorvel::test::writeBytes;
 
 } // namespace
 

@@ -1,3 +1,4 @@
+#include "FileBytes.h"
 #include "settings/OptionStore.h"
 
 #include "FakeSettingsHost.h"
@@ -17,18 +18,8 @@ using quorvel::test::ScriptedPlatform;
 
 namespace {
 
-void writeBytes(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    QCOMPARE(file.write(bytes), bytes.size());
-}
-
-QByteArray readBytes(const QString& path) {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return "<unreadable>";
-    return file.readAll();
-}
+using quorvel::test::readBytes;
+using quorvel::test::writeBytes;
 
 // Seven lines, each with CR LF: what a close writes.
 QByteArray fileOf(const QStringList& six) {

@@ -1,5 +1,6 @@
 // When the preview is refreshed, and when it is not: temp.css in the program's folder is rewritten at exactly
 // the moments that refresh the page, so its contents tell which actions refreshed.
+#include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "ui/frmMain.h"
 
@@ -16,17 +17,14 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
+using quorvel::test::readBytes;
+using quorvel::test::writeBytes;
 
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
+namespace {
 
 struct Fixture {
     explicit Fixture(const QByteArray& options = "noload\r\nE/T\r\nnoload\r\n9630\r\n4750\r\nnoload\r\n\r\n") {
-        writeAll(dir.filePath(u"Option.dat"_s), options);
+        writeBytes(dir.filePath(u"Option.dat"_s), options);
         window = std::make_unique<frmMain>(dir.path(), platform);
     }
     // What the last refresh wrote, or "(none)" when nothing has refreshed since the last forget().
@@ -117,7 +115,7 @@ void RefreshMomentsTest::openRefreshesInEveryView() {
     f.window->mnuView_Click(item);
     f.forget();
     const QString path = f.dir.filePath(u"b.css"_s);
-    writeAll(path, "A {\r\n  color : blue;\r\n}\r\n");
+    writeBytes(path, "A {\r\n  color : blue;\r\n}\r\n");
     f.platform.openAnswers.push_back(path);
     f.window->mnuFile_Click(1);
     QCOMPARE(f.tempCss(), QByteArray("A {\r\n  color : blue;\r\n}\r\n\r\n"));

@@ -1,5 +1,6 @@
 // The main window's File and Tool menus and its close handling, driven as a user would, with the document
 // commands, the recent list, Option.dat and the options dialog all in place.
+#include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "settings/frmOption.h"
 #include "ui/frmMain.h"
@@ -16,20 +17,8 @@
 
 using namespace Qt::StringLiterals;
 
-namespace {
-
-QByteArray readAll(const QString& path) {
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeAll(const QString& path, const QByteArray& bytes) {
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-} // namespace
+using quorvel::test::readBytes;
+using quorvel::test::writeBytes;
 
 class WindowWiringTest : public QObject {
     Q_OBJECT
@@ -44,7 +33,7 @@ private slots:
 void WindowWiringTest::openFromMenuShowsTheFileEverywhere() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"site.css"_s);
-    writeAll(path, "BODY {\r\n  color : navy;\r\n}\r\n");
+    writeBytes(path, "BODY {\r\n  color : navy;\r\n}\r\n");
     quorvel::test::ScriptedPlatform platform;
     frmMain w(dir.path(), platform);
 
@@ -65,14 +54,14 @@ void WindowWiringTest::openFromMenuShowsTheFileEverywhere() {
     // Nothing is modified, so closing asks nothing and writes the path into Recent.dat.
     QVERIFY(w.close());
     QCOMPARE(platform.count(u"yesnocancel"_s), 0);
-    QCOMPARE(readAll(dir.filePath(u"Recent.dat"_s)), (path + u"\r\n\r\n\r\n\r\n\r\n"_s).toUtf8());
+    QCOMPARE(readBytes(dir.filePath(u"Recent.dat"_s)), (path + u"\r\n\r\n\r\n\r\n\r\n"_s).toUtf8());
 }
 
 void WindowWiringTest::recentEntryFromLastRunOpens() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"old.css"_s);
-    writeAll(path, "P {\r\n}\r\n");
-    writeAll(dir.filePath(u"Recent.dat"_s), (path + u"\r\n\r\n"_s).toUtf8());
+    writeBytes(path, "P {\r\n}\r\n");
+    writeBytes(dir.filePath(u"Recent.dat"_s), (path + u"\r\n\r\n"_s).toUtf8());
     quorvel::test::ScriptedPlatform platform;
     frmMain w(dir.path(), platform);
     QCOMPARE(w.mnuFile(6)->text(), path);
@@ -102,8 +91,8 @@ void WindowWiringTest::cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles() {
     QCOMPARE(platform.asked.last().text, u"スタイルシートは保存されていません。保存しますか？"_s);
     QCOMPARE(platform.asked.last().title, u"ファイルの保存"_s);
     QVERIFY(!w.optionDialog().dialog());
-    QCOMPARE(readAll(dir.filePath(u"Recent.dat"_s)), QByteArray("\r\n\r\n\r\n\r\n\r\n"));
-    QVERIFY(readAll(dir.filePath(u"Option.dat"_s)).startsWith("load\r\nE/T\r\nload\r\n"));
+    QCOMPARE(readBytes(dir.filePath(u"Recent.dat"_s)), QByteArray("\r\n\r\n\r\n\r\n\r\n"));
+    QVERIFY(readBytes(dir.filePath(u"Option.dat"_s)).startsWith("load\r\nE/T\r\nload\r\n"));
 
     // No: the window closes without saving.
     platform.answers.push_back(quorvel::Platform::Answer::No);
