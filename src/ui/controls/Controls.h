@@ -76,11 +76,14 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QString readText() const;
     void replaceSpan(const QString& oldText, const QString& newText);
     void textChangedByQt();
     QPlainTextEdit* edit_;
     QString last_; // the text as of the last Change, to tell real changes from Qt's extra textChanged
     bool editing_ = false;
+    mutable QString text_; // text() as last read from the document, while textKnown_
+    mutable bool textKnown_ = false;
 };
 
 class Label {

@@ -35,6 +35,15 @@ TextBox::TextBox(QPlainTextEdit* edit) : edit_(edit) {
 }
 
 QString TextBox::text() const {
+    // A keystroke in the panel reads the text several times while nothing changes it: read it once per change.
+    if (!textKnown_) {
+        text_ = readText();
+        textKnown_ = true;
+    }
+    return text_;
+}
+
+QString TextBox::readText() const {
     // toPlainText() would turn no-break spaces into spaces; the raw text keeps every character.
     const QString raw = edit_->document()->toRawText();
     const auto isLineEnd = [](QChar ch) { return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator; };
@@ -60,6 +69,7 @@ void TextBox::setText(const QString& text) {
         const QScopedValueRollback editing(editing_, true);
         replaceSpan(old, text);
     }
+    textKnown_ = false;
     last_ = this->text();
     if (onChange)
         onChange();
@@ -71,6 +81,7 @@ void TextBox::replaceAll(const QString& text) {
         const QScopedValueRollback editing(editing_, true);
         edit_->setPlainText(text); // a new document: caret to the start, undo history cleared
     }
+    textKnown_ = false;
     last_ = this->text();
     if (last_ != old && onChange)
         onChange();
@@ -108,6 +119,7 @@ void TextBox::replaceSpan(const QString& oldText, const QString& newText) {
 }
 
 void TextBox::textChangedByQt() {
+    textKnown_ = false; // every change of the document passes here
     if (editing_)
         return;
     // Qt also reports a change when nothing changed (a highlighter, a format); only a new text is a Change.
