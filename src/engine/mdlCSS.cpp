@@ -1,6 +1,7 @@
 #include "engine/mdlCSS.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <string_view>
 #include <utility>
@@ -85,32 +86,6 @@ template <char16_t... Cs> std::size_t findAnySse2(View t, std::size_t i, char16_
     return None;
 }
 
-// The first index at or after `i` that holds one of `Cs`, or `first` followed by `second`, or None.
-template <char16_t... Cs> std::size_t findAnyOrPairSse2(View t, std::size_t i, char16_t first, char16_t second) {
-    const std::size_t n = t.size();
-    const char16_t* p = t.data();
-#if defined(__SSE2__)
-    const __m128i firsts = _mm_set1_epi16(static_cast<short>(first));
-    const __m128i seconds = _mm_set1_epi16(static_cast<short>(second));
-    for (; i + 9 <= n; i += 8) {
-        const __m128i chunk = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i));
-        const __m128i next = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p + i + 1));
-        __m128i hits = _mm_and_si128(_mm_cmpeq_epi16(chunk, firsts), _mm_cmpeq_epi16(next, seconds));
-        ((hits = _mm_or_si128(hits, _mm_cmpeq_epi16(chunk, _mm_set1_epi16(static_cast<short>(Cs))))), ...);
-        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(hits));
-        if (mask != 0) {
-            return i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
-        }
-    }
-#endif
-    for (; i < n; ++i) {
-        if (((p[i] == Cs) || ...) || (p[i] == first && i + 1 < n && p[i + 1] == second)) {
-            return i;
-        }
-    }
-    return None;
-}
-
 #if defined(QUORVEL_ENGINE_AVX2)
 bool hasAvx2() {
     static const bool yes = [] {
@@ -141,36 +116,6 @@ template <char16_t... Cs> [[gnu::target("avx2")]] std::size_t findAnyAvx2(View t
     return None;
 }
 #endif
-
-#if defined(QUORVEL_ENGINE_AVX2)
-template <char16_t... Cs>
-[[gnu::target("avx2")]] std::size_t findAnyOrPairAvx2(View t, std::size_t i, char16_t first, char16_t second) {
-    const std::size_t n = t.size();
-    const char16_t* p = t.data();
-    const __m256i firsts = _mm256_set1_epi16(static_cast<short>(first));
-    const __m256i seconds = _mm256_set1_epi16(static_cast<short>(second));
-    for (; i + 17 <= n; i += 16) {
-        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const __m256i next = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i + 1));
-        __m256i hits = _mm256_and_si256(_mm256_cmpeq_epi16(chunk, firsts), _mm256_cmpeq_epi16(next, seconds));
-        ((hits = _mm256_or_si256(hits, _mm256_cmpeq_epi16(chunk, _mm256_set1_epi16(static_cast<short>(Cs))))), ...);
-        const auto mask = static_cast<unsigned>(_mm256_movemask_epi8(hits));
-        if (mask != 0) {
-            return i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
-        }
-    }
-    return findAnyOrPairSse2<Cs...>(t, i, first, second);
-}
-#endif
-
-template <char16_t... Cs> std::size_t findAnyOrPair(View t, std::size_t i, char16_t first, char16_t second) {
-#if defined(QUORVEL_ENGINE_AVX2)
-    if (hasAvx2()) {
-        return findAnyOrPairAvx2<Cs...>(t, i, first, second);
-    }
-#endif
-    return findAnyOrPairSse2<Cs...>(t, i, first, second);
-}
 
 // The first index at or after `i` that holds one of `Cs` or `extra`, or None. Style sheets are mostly
 // declarations, and passing over them many characters at a time is what keeps a search through a large sheet
@@ -233,6 +178,172 @@ std::size_t skipString(View t, std::size_t i, bool& open) {
     return t.size();
 }
 
+// Where the characters that matter to the scan stand, as bit masks of 64 characters each. Style sheets are
+// mostly ordinary characters, and the scan stops only at the few that change its state; finding those for a
+// stretch of text at once, so that each stop then only shifts a mask, keeps a pass through a large sheet cheap.
+// Stretches start at multiples of their length and only the last one is kept, since the scan moves forward.
+class StructureIndex {
+public:
+    // The selector's first character, followed by its second, is a stop at the top level, so that the scan can
+    // pass over everything else there.
+    explicit StructureIndex(View selector)
+        : first_(selector.empty() ? char16_t{0} : selector[0]),
+          second_(selector.size() > 1 ? selector[1] : char16_t{0}), hasSecond_(selector.size() > 1) {}
+
+    // The text may have changed since the last query.
+    void attach(View t) {
+        t_ = t;
+        base_ = 0;
+        end_ = 0;
+    }
+
+    // The next index at or after `i` holding "{", "}", "/" or a quote, or None.
+    std::size_t nextInBlock(std::size_t i) { return next(i, block_); }
+
+    // The next index at or after `i` that may change the state at the top level or begin the selector, or None.
+    // It may also stop at other characters, where the scan then just moves on.
+    std::size_t nextAtTop(std::size_t i) { return next(i, top_); }
+
+private:
+    static constexpr std::size_t Width = 64;
+    static constexpr std::size_t Windows = 16;
+    static constexpr std::size_t Stretch = Width * Windows;
+    using Masks = std::array<std::uint64_t, Windows>;
+
+    std::size_t next(std::size_t i, const Masks& masks) {
+        while (i < t_.size()) {
+            if (i < base_ || i >= end_) {
+                build(i - i % Stretch);
+            }
+            const std::size_t offset = i - base_;
+            const std::uint64_t ahead = masks[offset / Width] >> (offset % Width);
+            if (ahead != 0) {
+                return i + static_cast<std::size_t>(std::countr_zero(ahead));
+            }
+            i += Width - offset % Width;
+        }
+        return None;
+    }
+
+    void build(std::size_t base) {
+        base_ = base;
+        end_ = std::min(base + Stretch, t_.size());
+#if defined(QUORVEL_ENGINE_AVX2)
+        // The last character of a stretch is compared with the one after it, which must be there.
+        if (end_ == base + Stretch && end_ < t_.size() && hasAvx2()) {
+            buildAvx2();
+            return;
+        }
+#endif
+        buildPlain();
+    }
+
+    bool pairAt(std::size_t i) const {
+        return t_[i] == first_ && (!hasSecond_ || (i + 1 < t_.size() && t_[i + 1] == second_));
+    }
+
+    void buildPlain() {
+        block_ = {};
+        top_ = {};
+        for (std::size_t i = base_; i < end_; ++i) {
+            const std::uint64_t bit = std::uint64_t{1} << ((i - base_) % Width);
+            const std::size_t w = (i - base_) / Width;
+            switch (t_[i]) {
+            case u'{':
+            case u'}':
+            case u'/':
+            case u'"':
+            case u'\'':
+                block_[w] |= bit;
+                top_[w] |= bit;
+                break;
+            case u';':
+            case u'(':
+            case u')':
+            case u'[':
+            case u']':
+            case u'@':
+                top_[w] |= bit;
+                break;
+            default:
+                if (pairAt(i)) {
+                    top_[w] |= bit;
+                }
+                break;
+            }
+        }
+    }
+
+#if defined(QUORVEL_ENGINE_AVX2)
+    // The characters are looked at narrowed to bytes: the structural ones are all ASCII, and anything beyond
+    // U+00FF narrows to 0x00 or 0xFF, which is none of them. A selector character narrows the same way, so its
+    // mask may hold more than its own places; an extra stop costs only a moment of the scan.
+    //
+    // Each byte is classified by two table look-ups, one by its low and one by its high half, whose results
+    // share a bit only for the characters looked for. Bits 0x80 and 0x40 mark what a block stops at ("/" and
+    // quotes, braces); every bit marks what the top level stops at.
+    [[gnu::target("avx2")]] void buildAvx2() {
+        const __m256i byLow =
+            _mm256_setr_epi8(0x04, 0, char(0x80), 0, 0, 0, 0, char(0x80), 0x01, 0x01, 0, 0x4A, 0, 0x48, 0, char(0x80),
+                             0x04, 0, char(0x80), 0, 0, 0, 0, char(0x80), 0x01, 0x01, 0, 0x4A, 0, 0x48, 0, char(0x80));
+        const __m256i byHigh = _mm256_setr_epi8(0, 0, char(0x81), 0x02, 0x04, 0x08, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0,
+                                                0, char(0x81), 0x02, 0x04, 0x08, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0);
+        const __m256i nibble = _mm256_set1_epi8(0x0F);
+        const __m256i first = _mm256_set1_epi8(narrow(first_));
+        const __m256i second = _mm256_set1_epi8(narrow(second_));
+        const char16_t* p = t_.data() + base_;
+        for (std::size_t w = 0; w < Windows; ++w) {
+            std::uint64_t block = 0;
+            std::uint64_t top = 0;
+            for (unsigned half = 0; half < 2; ++half, p += 32) {
+                const __m256i bytes = narrowed(p);
+                const __m256i low = _mm256_and_si256(bytes, nibble);
+                const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+                const __m256i kind =
+                    _mm256_and_si256(_mm256_shuffle_epi8(byLow, low), _mm256_shuffle_epi8(byHigh, high));
+                __m256i starts = _mm256_cmpeq_epi8(bytes, first);
+                if (hasSecond_) {
+                    starts = _mm256_and_si256(starts, _mm256_cmpeq_epi8(narrowed(p + 1), second));
+                }
+                const __m256i stops =
+                    _mm256_andnot_si256(_mm256_cmpeq_epi8(kind, _mm256_setzero_si256()), _mm256_set1_epi8(char(0xFF)));
+                const unsigned shift = half * 32;
+                block |= bitsOf(_mm256_or_si256(kind, _mm256_slli_epi16(kind, 1))) << shift;
+                top |= bitsOf(_mm256_or_si256(stops, starts)) << shift;
+            }
+            block_[w] = block;
+            top_[w] = top;
+        }
+    }
+
+    // 32 characters as bytes in text order (packing works per 128-bit lane; the permutation undoes that).
+    [[gnu::target("avx2")]] static __m256i narrowed(const char16_t* p) {
+        const auto* chunk = reinterpret_cast<const __m256i*>(p);
+        return _mm256_permute4x64_epi64(_mm256_packus_epi16(_mm256_loadu_si256(chunk), _mm256_loadu_si256(chunk + 1)),
+                                        0xD8);
+    }
+
+    static char narrow(char16_t c) {
+        if (c >= 0x8000) {
+            return 0;
+        }
+        return static_cast<char>(c > 0xFF ? 0xFF : c);
+    }
+    [[gnu::target("avx2")]] static std::uint64_t bitsOf(__m256i hits) {
+        return static_cast<std::uint32_t>(_mm256_movemask_epi8(hits));
+    }
+#endif
+
+    View t_;
+    char16_t first_;
+    char16_t second_;
+    bool hasSecond_;
+    std::size_t base_ = 0;
+    std::size_t end_ = 0;
+    Masks block_{};
+    Masks top_{};
+};
+
 // What a block left open at the end of the text still has open.
 struct OpenBlock {
     std::size_t depth = 0;
@@ -261,8 +372,10 @@ bool passSpecial(View t, std::size_t& i, std::size_t depth, OpenBlock& open) {
     return true;
 }
 
-std::size_t skipBlockFrom(View t, std::size_t i, std::size_t depth, OpenBlock& open) {
-    while ((i = findAny<u'{', u'}', u'/', u'"', u'\''>(t, i)) != None) {
+// The "}" that closes the block whose "{" stands just before `i`, or None; `open` then says what is left open.
+std::size_t skipBlock(StructureIndex& index, View t, std::size_t i, OpenBlock& open) {
+    std::size_t depth = 1;
+    while ((i = index.nextInBlock(i)) != None) {
         if (t[i] == u'{') {
             ++depth;
             ++i;
@@ -277,69 +390,6 @@ std::size_t skipBlockFrom(View t, std::size_t i, std::size_t depth, OpenBlock& o
     }
     open = {depth, false, false};
     return None;
-}
-
-#if defined(QUORVEL_ENGINE_AVX2)
-// Braces are counted sixteen at a time; only a chunk where the block may close, or that holds a comment or a
-// string, is walked character by character.
-[[gnu::target("avx2")]] std::size_t skipBlockAvx2(View t, std::size_t i, OpenBlock& open) {
-    const std::size_t n = t.size();
-    const char16_t* p = t.data();
-    std::size_t depth = 1;
-    const __m256i opening = _mm256_set1_epi16(u'{');
-    const __m256i closing = _mm256_set1_epi16(u'}');
-    const __m256i slash = _mm256_set1_epi16(u'/');
-    const __m256i doubleQuote = _mm256_set1_epi16(u'"');
-    const __m256i singleQuote = _mm256_set1_epi16(u'\'');
-    constexpr unsigned oneBitEach = 0x55555555U;
-    while (i + 16 <= n) {
-        const __m256i chunk = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + i));
-        const auto opens = static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(chunk, opening))) & oneBitEach;
-        const auto closes =
-            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi16(chunk, closing))) & oneBitEach;
-        const __m256i quotes =
-            _mm256_or_si256(_mm256_cmpeq_epi16(chunk, doubleQuote), _mm256_cmpeq_epi16(chunk, singleQuote));
-        const auto specials =
-            static_cast<unsigned>(_mm256_movemask_epi8(_mm256_or_si256(quotes, _mm256_cmpeq_epi16(chunk, slash)))) &
-            oneBitEach;
-        const int limit = specials == 0 ? 32 : std::countr_zero(specials);
-        const unsigned before = limit >= 32 ? ~0U : (1U << limit) - 1;
-        const unsigned o = opens & before;
-        const unsigned c = closes & before;
-        const auto closeCount = static_cast<std::size_t>(std::popcount(c));
-        if (closeCount < depth) {
-            depth = depth + static_cast<std::size_t>(std::popcount(o)) - closeCount;
-        } else {
-            for (unsigned events = o | c; events != 0; events &= events - 1) {
-                const int bit = std::countr_zero(events);
-                if (((o >> bit) & 1U) != 0) {
-                    ++depth;
-                } else if (--depth == 0) {
-                    return i + static_cast<std::size_t>(bit) / 2;
-                }
-            }
-        }
-        if (specials == 0) {
-            i += 16;
-            continue;
-        }
-        i += static_cast<std::size_t>(limit) / 2;
-        if (!passSpecial(t, i, depth, open)) {
-            return None;
-        }
-    }
-    return skipBlockFrom(t, i, depth, open);
-}
-#endif
-
-// The "}" that closes the block whose "{" stands just before `i`, or None; `open` then says what is left open.
-std::size_t skipBlock(View t, std::size_t i, OpenBlock& open) {
-#if defined(QUORVEL_ENGINE_AVX2)
-    if (hasAvx2()) {
-        return skipBlockAvx2(t, i, open);
-    }
-#endif
-    return skipBlockFrom(t, i, 1, open);
 }
 
 View trimBlanks(View value) {
@@ -446,11 +496,13 @@ private:
 class RuleFinder {
 public:
     explicit RuleFinder(View selector)
-        : pattern_(trimBlanks(selector)), matcher_(pattern_), patternHasCr_(pattern_.find(u'\r') != None) {}
+        : pattern_(trimBlanks(selector)), matcher_(pattern_), patternHasCr_(pattern_.find(u'\r') != None),
+          index_(pattern_) {}
 
     // Scans on from where the last call stopped; the text may have grown at its end since.
     bool scan(View t, Positions& pos) {
         t_ = t;
+        index_.attach(t);
         noCrLfAfter_ = None;
         nextNonBlank_.forget();
         if (pattern_.empty()) {
@@ -506,12 +558,7 @@ private:
     // While no occurrence is under way, only the characters that change the state and the places where the
     // selector's first two characters stand matter; they are found many at a time. False at the end of the text.
     bool skipOrdinary() {
-        if (pattern_.size() > 1) {
-            i_ = findAnyOrPair<u'{', u'}', u';', u'/', u'"', u'\'', u'(', u')', u'[', u']', u'@'>(t_, i_, pattern_[0],
-                                                                                                  pattern_[1]);
-        } else {
-            i_ = findAny<u'{', u'}', u';', u'/', u'"', u'\'', u'(', u')', u'[', u']', u'@'>(t_, i_, pattern_[0]);
-        }
+        i_ = index_.nextAtTop(i_);
         if (i_ == None) {
             i_ = t_.size();
             return false;
@@ -626,13 +673,13 @@ private:
                 pos.BracePos = brace;
                 pos.LineEnd = lineEnd;
                 pos.SearchStart = listStart();
-                pos.CloseBracePos = skipBlock(t_, brace + 1, open_);
+                pos.CloseBracePos = skipBlock(index_, t_, brace + 1, open_);
                 return true;
             }
             noCrLfAfter_ = brace; // nor after any later "{"
             missedLineEnd_ = true;
         }
-        const std::size_t close = skipBlock(t_, brace + 1, open_);
+        const std::size_t close = skipBlock(index_, t_, brace + 1, open_);
         if (close == None) {
             i_ = t_.size();
             return false;
@@ -705,6 +752,7 @@ private:
     View pattern_;
     Matcher matcher_;
     bool patternHasCr_;
+    StructureIndex index_;
     Starts starts_;
     NextNonBlank nextNonBlank_;
     std::size_t i_ = 0;
