@@ -1,12 +1,13 @@
 #include "settings/frmOption.h"
 
+#include "ui/platform/WindowPlacement.h"
+
 #include "settings/Twips.h"
 
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QScreen>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -111,17 +112,9 @@ void frmOption::arrangeTabOrder() {
 void frmOption::showEvent(QShowEvent* event) {
     if (!event->spontaneous() && !m_placed) {
         m_placed = true;
-        centreOnScreen();
+        quorvel::centreOnScreen(*this);
     }
     QWidget::showEvent(event);
-}
-
-void frmOption::centreOnScreen() {
-    if (const QScreen* shown = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(shown->availableGeometry().center());
-        move(frame.topLeft());
-    }
 }
 
 void frmOption::load() {

@@ -42,7 +42,6 @@ protected:
 private:
     void createControls();
     void arrangeTabOrder();
-    void centreOnScreen();
 
     void load();
     void chkOptionClick(int index);

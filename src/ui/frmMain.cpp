@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "ui/Fonts.h"
+#include "ui/platform/WindowPlacement.h"
 #include "ui/preview/ViewLayout.h"
 
 #include <QAction>
@@ -289,12 +290,16 @@ void frmMain::readOptions() {
 }
 
 void frmMain::centreOnScreen() {
-    const QScreen* screen = this->screen();
-    if (!screen)
-        return;
-    QRect frame = frameGeometry();
-    frame.moveCenter(screen->availableGeometry().center());
-    move(frame.topLeft());
+    quorvel::centreOnScreen(*this);
+}
+
+// Centred again when first shown: only then does the window know the frame the desktop puts around it.
+void frmMain::showEvent(QShowEvent* event) {
+    if (!event->spontaneous() && !placed_) {
+        placed_ = true;
+        centreOnScreen();
+    }
+    QMainWindow::showEvent(event);
 }
 
 void frmMain::mnuFile_Click(int index) {

@@ -97,6 +97,7 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -144,6 +145,7 @@ private:
     quorvel::Platform& platform_;
     quorvel::CommonDialog cdl_;
     bool shutDownDone_ = false; // the session's end ran the shut-down steps already
+    bool placed_ = false;       // centred at the first show
 
     QWidget* client_ = nullptr;
     QPlainTextEdit* txtCSS_ = nullptr;
