@@ -278,7 +278,7 @@ void frmMain::startUp() {
     cdl_.setFilter(quorvel::documents::styleSheetFilter());
     readRecentFiles();
     readOptions();
-    centreOnScreen();
+    // The window is centred when it is shown (showEvent), once its size is settled.
 }
 
 void frmMain::readRecentFiles() {
