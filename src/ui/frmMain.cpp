@@ -101,7 +101,7 @@ QLabel* createLabel(QWidget* parent, const QString& caption, QPoint place) {
 } // namespace
 
 frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWidget* parent)
-    : QMainWindow(parent), programFolder_(programFolder), platform_(platform), cdl_(platform) {
+    : QMainWindow(parent), programFolder_(programFolder), state_(programFolder), platform_(platform), cdl_(platform) {
     setWindowTitle(u"Quorvel 2"_s);
     setWindowIcon(programIcon());
     createActions();

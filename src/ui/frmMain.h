@@ -9,6 +9,7 @@
 #include "settings/OptionDialogHolder.h"
 #include "settings/OptionStore.h"
 #include "settings/SettingsHost.h"
+#include "settings/StateStore.h"
 #include "ui/controls/Controls.h"
 #include "ui/platform/CommonDialog.h"
 #include "ui/platform/Platform.h"
@@ -62,6 +63,8 @@ public:
     quorvel::documents::DocumentCommands& documents() const { return *documents_; }
     quorvel::documents::RecentFiles& recentFiles() const { return *recent_; }
     quorvel::settings::OptionDialogHolder& optionDialog() const { return *optionDialog_; }
+    // State.ini: the one store of the settings Option.dat has no line for, shared with whoever needs one.
+    quorvel::settings::StateStore& state() { return state_; }
 
     // The controls, by their designed names.
     QWidget* clientArea() const { return client_; }
@@ -142,6 +145,7 @@ private:
     void showAbout();
 
     QString programFolder_;
+    quorvel::settings::StateStore state_;
     quorvel::Platform& platform_;
     quorvel::CommonDialog cdl_;
     bool shutDownDone_ = false; // the session's end ran the shut-down steps already
