@@ -3,7 +3,7 @@
 #include "engine/mdlCSS.h"
 #include "panel/PanelController.h"
 #include "ui/controls/Controls.h"
-#include "ui/platform/CommonDialog.h"
+#include "platform/CommonDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

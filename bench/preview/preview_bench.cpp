@@ -23,7 +23,7 @@
 
 #include <unistd.h>
 
-using quorvel::documents::Encoding;
+using quorvel::fileio::Encoding;
 using quorvel::ui::Preview;
 using quorvel::ui::PreviewPane;
 

@@ -2,10 +2,12 @@
 
 #include "DocumentHost.h"
 #include "RecentFiles.h"
-#include "ui/platform/CommonDialog.h"
-#include "ui/platform/Platform.h"
+#include "platform/CommonDialog.h"
+#include "platform/Platform.h"
 
 namespace quorvel::documents {
+
+using namespace fileio;
 
 namespace {
 

@@ -2,7 +2,7 @@
 // unsaved-changes prompt before anything that would drop the text, and the caption and status texts.
 #pragma once
 
-#include "TextFile.h"
+#include "fileio/TextFile.h"
 
 #include <QString>
 
@@ -59,12 +59,12 @@ public:
 
     QString FileName() const { return fileName_; }
     QString SavedText() const { return savedText_; }
-    Encoding encoding() const { return encoding_; }
-    LineStyle lineStyle() const { return lineStyle_; }
+    fileio::Encoding encoding() const { return encoding_; }
+    fileio::LineStyle lineStyle() const { return lineStyle_; }
     bool isModified() const;
 
 private:
-    bool chooseSaveEncoding(const QString& text, Encoding* encoding);
+    bool chooseSaveEncoding(const QString& text, fileio::Encoding* encoding);
     void showFailure(const QString& message, const QString& reason);
 
     DocumentHost& host_;
@@ -74,8 +74,8 @@ private:
 
     QString fileName_;
     QString savedText_;
-    Encoding encoding_ = Encoding::Cp932;
-    LineStyle lineStyle_ = LineStyle::CrLf;
+    fileio::Encoding encoding_ = fileio::Encoding::Cp932;
+    fileio::LineStyle lineStyle_ = fileio::LineStyle::CrLf;
 };
 
 } // namespace quorvel::documents

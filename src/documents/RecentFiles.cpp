@@ -1,7 +1,7 @@
 #include "RecentFiles.h"
 
-#include "TextFile.h"
-#include "ui/platform/Platform.h"
+#include "fileio/TextFile.h"
+#include "platform/Platform.h"
 
 #include <QAction>
 #include <QFileInfo>
@@ -9,6 +9,8 @@
 #include <utility>
 
 namespace quorvel::documents {
+
+using namespace fileio;
 
 namespace {
 // A menu caption takes "&" as the mark of an access key; a path shows it as it is.

@@ -2,7 +2,7 @@
 
 #include "BlankLines.h"
 #include "NumberRule.h"
-#include "TextConversion.h"
+#include "platform/TextConversion.h"
 
 #include "catalog/Catalog.h"
 #include "engine/mdlCSS.h"

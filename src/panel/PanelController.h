@@ -4,7 +4,7 @@
 #pragma once
 
 #include "ui/controls/Controls.h"
-#include "ui/platform/CommonDialog.h"
+#include "platform/CommonDialog.h"
 
 #include <QString>
 

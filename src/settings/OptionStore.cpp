@@ -1,8 +1,8 @@
 #include "settings/OptionStore.h"
 
-#include "documents/TextFile.h"
+#include "fileio/TextFile.h"
 #include "settings/Twips.h"
-#include "ui/platform/Platform.h"
+#include "platform/Platform.h"
 
 #include <QFileInfo>
 
@@ -69,17 +69,17 @@ bool OptionStore::writeAtClose() {
         m_host.setting(Setting::WindowLoad),   writtenTwips(size.width(), m_width),
         writtenTwips(size.height(), m_height), m_host.setting(Setting::ErazeDoubleNL),
     };
-    return documents::writeLinesFile(m_path, lines);
+    return fileio::writeLinesFile(m_path, lines);
 }
 
 bool OptionStore::ensureFileExists() {
     if (QFileInfo::exists(m_path))
         return true;
-    return documents::writeWholeFile(m_path, defaultContent());
+    return fileio::writeWholeFile(m_path, defaultContent());
 }
 
 QStringList OptionStore::readLines(bool* ok) const {
-    const documents::ReadResult read = documents::readTextFile(m_path);
+    const fileio::ReadResult read = fileio::readTextFile(m_path);
     *ok = read.ok;
     QStringList lines = read.ok ? read.lines.mid(0, lineCount) : QStringList();
     while (lines.size() < lineCount)

@@ -4,7 +4,7 @@
 #include "documents/RecentFiles.h"
 
 #include "ScriptedPlatform.h"
-#include "ui/platform/CommonDialog.h"
+#include "platform/CommonDialog.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,13 +14,14 @@
 #include <memory>
 
 using namespace quorvel::documents;
+using namespace quorvel::fileio;
 using quorvel::CommonDialog;
 using quorvel::Platform;
 using quorvel::test::ScriptedPlatform;
 
 using Answers = QList<Platform::Answer>;
 
-Q_DECLARE_METATYPE(quorvel::documents::Encoding)
+Q_DECLARE_METATYPE(quorvel::fileio::Encoding)
 
 namespace {
 
@@ -604,5 +605,5 @@ void TestDocumentCommands::recentListAcrossCommands() {
     QCOMPARE(readBytes(f.path("Recent.dat")), a + "\r\n" + b + "\r\n\r\n\r\n\r\n");
 }
 
-QTEST_MAIN(TestDocumentCommands)
+QTEST_GUILESS_MAIN(TestDocumentCommands)
 #include "tst_documentcommands.moc"

@@ -1,6 +1,6 @@
 #include "FileBytes.h"
 #include "documents/RecentFiles.h"
-#include "documents/TextFile.h"
+#include "fileio/TextFile.h"
 
 #include "ScriptedPlatform.h"
 
@@ -12,6 +12,7 @@
 #include <memory>
 
 using namespace quorvel::documents;
+using quorvel::fileio::writeLinesFile;
 using quorvel::test::ScriptedPlatform;
 
 namespace {

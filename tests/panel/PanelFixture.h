@@ -5,7 +5,7 @@
 #include "ScriptedPlatform.h"
 #include "panel/PanelController.h"
 #include "ui/controls/Controls.h"
-#include "ui/platform/CommonDialog.h"
+#include "platform/CommonDialog.h"
 
 #include <QComboBox>
 #include <QLabel>

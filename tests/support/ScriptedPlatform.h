@@ -2,7 +2,7 @@
 // is recorded so that the test can check what the user would have seen. An unscripted question fails the test.
 #pragma once
 
-#include "ui/platform/Platform.h"
+#include "platform/Platform.h"
 
 #include <QStringList>
 

@@ -1,7 +1,7 @@
 // The platform on real Qt widgets: Qt's own file dialog, QColorDialog, QMessageBox and a label in the status bar.
 #pragma once
 
-#include "Platform.h"
+#include "platform/Platform.h"
 
 #include <QPointer>
 

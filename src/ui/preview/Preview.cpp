@@ -12,7 +12,7 @@ namespace quorvel::ui {
 
 Preview::Preview(QString folder, PreviewPane* pane) : folder_(std::move(folder)), pane_(pane) {}
 
-bool Preview::refresh(const QString& text, documents::Encoding documentEncoding) {
+bool Preview::refresh(const QString& text, fileio::Encoding documentEncoding) {
     lastWriteFailed_ = !writeTempCss(folder_, text, documentEncoding);
     if (lastWriteFailed_)
         return false;

@@ -2,7 +2,7 @@
 // same folder in the pane. The window keeps only this object and the pane.
 #pragma once
 
-#include "documents/TextFile.h"
+#include "fileio/TextFile.h"
 
 #include <QString>
 
@@ -17,7 +17,7 @@ public:
 
     // Writes `text` to temp.css and reloads the page. When temp.css cannot be written the page shown stays as it
     // was and false is returned.
-    bool refresh(const QString& text, documents::Encoding documentEncoding);
+    bool refresh(const QString& text, fileio::Encoding documentEncoding);
 
     // `commandStatus`, the status text of the command that refreshed, followed by what went wrong with the
     // preview: the last refresh could not write temp.css, or the pane is shown but has no web engine.

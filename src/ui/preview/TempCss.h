@@ -1,7 +1,7 @@
 // The style sheet file the preview page links: the editor's text as it stands, saved or not.
 #pragma once
 
-#include "documents/TextFile.h"
+#include "fileio/TextFile.h"
 
 #include <QString>
 
@@ -14,6 +14,6 @@ QString tempCssPath(const QString& folder);
 // page 932 document whose text code page 932 holds exactly is written so; anything else is UTF-8 with a byte-order
 // mark, which the engine honours over the page's own declaration and any @charset, so no character is lost.
 // Returns false when the file could not be written; the old one is then left as it was.
-bool writeTempCss(const QString& folder, const QString& text, documents::Encoding documentEncoding);
+bool writeTempCss(const QString& folder, const QString& text, fileio::Encoding documentEncoding);
 
 } // namespace quorvel::ui

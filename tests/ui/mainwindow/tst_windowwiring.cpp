@@ -2,7 +2,7 @@
 // commands, the recent list, Option.dat and the options dialog all in place.
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
-#include "settings/frmOption.h"
+#include "ui/settings/frmOption.h"
 #include "ui/frmMain.h"
 
 #include <QAction>

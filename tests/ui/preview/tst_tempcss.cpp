@@ -10,7 +10,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-using quorvel::documents::Encoding;
+using quorvel::fileio::Encoding;
 using quorvel::ui::Preview;
 using quorvel::ui::PreviewPane;
 using quorvel::ui::tempCssPath;

@@ -8,7 +8,7 @@
 
 #include <cerrno>
 
-namespace quorvel::documents {
+namespace quorvel::fileio {
 
 namespace {
 
@@ -252,4 +252,4 @@ bool writeLinesFile(const QString& path, const QStringList& lines, QString* reas
     return writeWholeFile(path, encodeText(text, encoding), reason);
 }
 
-} // namespace quorvel::documents
+} // namespace quorvel::fileio

@@ -1,4 +1,4 @@
-#include "settings/frmOption.h"
+#include "ui/settings/frmOption.h"
 
 #include "ui/platform/WindowPlacement.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-namespace quorvel::panel {
+namespace quorvel {
 
 inline QString toQString(std::u16string_view text) {
     return QStringView(text.data(), static_cast<qsizetype>(text.size())).toString();
@@ -22,4 +22,4 @@ inline std::u16string_view u16View(const QString& text) {
     return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
-} // namespace quorvel::panel
+} // namespace quorvel

@@ -1,5 +1,5 @@
-#include "settings/OptionDialogHolder.h"
-#include "settings/frmOption.h"
+#include "ui/settings/OptionDialogHolder.h"
+#include "ui/settings/frmOption.h"
 
 #include "FakeSettingsHost.h"
 

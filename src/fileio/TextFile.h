@@ -6,7 +6,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace quorvel::documents {
+namespace quorvel::fileio {
 
 enum class Encoding { Cp932, Utf8, Utf8Bom };
 enum class LineStyle { CrLf, Lf };
@@ -41,4 +41,4 @@ ReadResult readTextFile(const QString& path);
 // in code page 932 where every line fits, else UTF-8. Whole or not at all.
 bool writeLinesFile(const QString& path, const QStringList& lines, QString* reason = nullptr);
 
-} // namespace quorvel::documents
+} // namespace quorvel::fileio

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "settings/SettingsHost.h"
-#include "ui/platform/Platform.h"
+#include "platform/Platform.h"
 
 #include <QList>
 #include <QStringList>

@@ -1,5 +1,5 @@
 #include "FileBytes.h"
-#include "documents/TextFile.h"
+#include "fileio/TextFile.h"
 
 #include <QDir>
 #include <QFile>
@@ -10,9 +10,9 @@
 
 #include <unistd.h>
 
-using namespace quorvel::documents;
+using namespace quorvel::fileio;
 
-Q_DECLARE_METATYPE(quorvel::documents::Encoding)
+Q_DECLARE_METATYPE(quorvel::fileio::Encoding)
 
 namespace {
 
@@ -156,7 +156,7 @@ void TestTextFile::fitsCp932_data() {
 void TestTextFile::fitsCp932() {
     QFETCH(QString, text);
     QFETCH(bool, fits);
-    QCOMPARE(quorvel::documents::fitsCp932(text), fits);
+    QCOMPARE(quorvel::fileio::fitsCp932(text), fits);
 }
 
 void TestTextFile::encodesCp932Bytes() {

@@ -4,7 +4,7 @@
 #pragma once
 
 #include "settings/SettingsHost.h"
-#include "settings/frmOption.h"
+#include "ui/settings/frmOption.h"
 
 #include <QPointer>
 

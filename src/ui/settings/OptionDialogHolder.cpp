@@ -1,6 +1,6 @@
-#include "settings/OptionDialogHolder.h"
+#include "ui/settings/OptionDialogHolder.h"
 
-#include "settings/frmOption.h"
+#include "ui/settings/frmOption.h"
 
 #include <utility>
 
