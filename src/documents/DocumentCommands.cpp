@@ -65,27 +65,28 @@ bool DocumentCommands::isModified() const {
     return host_.text() != savedText_;
 }
 
-void DocumentCommands::fileMenuClicked(int item) {
+void DocumentCommands::fileMenuClicked(FileCommand command, int recent) {
     dialog_.setFilter(styleSheetFilter());
-    switch (item) {
-    case NewItem:
+    switch (command) {
+    case FileCommand::None:
+        break;
+    case FileCommand::New:
         newDocument();
         break;
-    case OpenItem:
+    case FileCommand::Open:
         open();
         break;
-    case SaveAsItem:
+    case FileCommand::SaveAs:
         saveAs();
         break;
-    case SaveItem:
+    case FileCommand::Save:
         save();
         break;
-    case ExitItem:
-        exit();
+    case FileCommand::OpenRecent:
+        openRecent(recent);
         break;
-    default:
-        if (item >= FirstRecentItem && item <= LastRecentItem)
-            openRecent(item - FirstRecentItem);
+    case FileCommand::Exit:
+        exit();
         break;
     }
 }
@@ -109,17 +110,16 @@ void DocumentCommands::open() {
     OpenStyleSheet();
 }
 
-void DocumentCommands::saveAs() {
+bool DocumentCommands::saveAs() {
     dialog_.showSave();
-    SaveStyleSheet();
+    return SaveStyleSheet();
 }
 
-void DocumentCommands::save() {
+bool DocumentCommands::save() {
     if (fileName_.isEmpty())
-        dialog_.showSave();
-    else
-        dialog_.setFileName(fileName_);
-    SaveStyleSheet();
+        return saveAs();
+    dialog_.setFileName(fileName_);
+    return SaveStyleSheet();
 }
 
 void DocumentCommands::openRecent(int k) {
@@ -146,8 +146,7 @@ bool DocumentCommands::ConfirmUnsavedChanges() {
                                      QStringLiteral("ファイルの保存"))) {
     case Platform::Answer::Yes:
         // Going on without the text saved would drop it.
-        dialog_.showSave();
-        return SaveStyleSheet();
+        return saveAs();
     case Platform::Answer::No:
         return true;
     case Platform::Answer::Cancel:
@@ -170,13 +169,9 @@ bool DocumentCommands::SaveStyleSheet() {
         showFailure(QStringLiteral("「%1」に保存できません。").arg(path), reason);
         return false;
     }
-    fileName_ = path;
     savedText_ = text;
     encoding_ = encoding;
-    host_.setCaption(captionFor(path));
-    platform_.setStatusText(QStringLiteral("保存しました。　[") + path + QLatin1Char(']'));
-    recent_.AddRecentFile(path);
-    recent_.ShowRecentFiles();
+    nameDocument(path, QStringLiteral("保存しました。"));
     return true;
 }
 
@@ -193,14 +188,10 @@ bool DocumentCommands::OpenStyleSheet() {
         return false;
     }
     host_.replaceText(documentText(file.lines));
-    fileName_ = path;
     savedText_ = host_.text();
     encoding_ = file.encoding;
     lineStyle_ = file.lfOnly ? LineStyle::Lf : LineStyle::CrLf;
-    host_.setCaption(captionFor(path));
-    platform_.setStatusText(QStringLiteral("読み込みました。　[") + path + QLatin1Char(']'));
-    recent_.AddRecentFile(path);
-    recent_.ShowRecentFiles();
+    nameDocument(path, QStringLiteral("読み込みました。"));
     host_.refreshPreview();
     return true;
 }
@@ -217,6 +208,15 @@ bool DocumentCommands::chooseSaveEncoding(const QString& text, Encoding* encodin
         return false;
     *encoding = Encoding::Utf8;
     return true;
+}
+
+// The document now stands for the file at `path`: its caption, the status text and the recent list say so.
+void DocumentCommands::nameDocument(const QString& path, const QString& statusText) {
+    fileName_ = path;
+    host_.setCaption(captionFor(path));
+    platform_.setStatusText(statusText + QStringLiteral("　[") + path + QLatin1Char(']'));
+    recent_.AddRecentFile(path);
+    recent_.ShowRecentFiles();
 }
 
 void DocumentCommands::showFailure(const QString& message, const QString& reason) {

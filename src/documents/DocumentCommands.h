@@ -21,26 +21,21 @@ QString styleSheetFilter();
 
 class DocumentCommands {
 public:
-    // The File menu's items, by index.
-    enum Item {
-        NewItem = 0,
-        OpenItem = 1,
-        SaveAsItem = 3,
-        SaveItem = 4,
-        FirstRecentItem = 6,
-        LastRecentItem = 9,
-        ExitItem = 11,
-    };
+    // What a File menu item does; None for an item without a command (a separator).
+    enum class FileCommand { None, New, Open, SaveAs, Save, OpenRecent, Exit };
 
     DocumentCommands(DocumentHost& host, CommonDialog& dialog, Platform& platform, RecentFiles& recent);
 
-    // A click on File menu item `item` (separators included): sets the filter, then runs the item's command.
-    void fileMenuClicked(int item);
+    // A click on a File menu item: sets the filter, then runs `command`; `recent` is the entry (0 to 3) that
+    // OpenRecent opens.
+    void fileMenuClicked(FileCommand command, int recent = 0);
 
     void newDocument();
     void open();
-    void saveAs();
-    void save();
+    // Both return whether the text was saved (not when the dialog was cancelled, the write failed or UTF-8 was
+    // declined).
+    bool saveAs();
+    bool save();
     // Opens recent entry `k` (0 to 3), the path it holds when picked, after the prompt.
     void openRecent(int k);
     void exit();
@@ -66,6 +61,7 @@ public:
 private:
     bool chooseSaveEncoding(const QString& text, fileio::Encoding* encoding);
     void showFailure(const QString& message, const QString& reason);
+    void nameDocument(const QString& path, const QString& statusText);
 
     DocumentHost& host_;
     CommonDialog& dialog_;

@@ -3,7 +3,6 @@
 #include "fileio/TextFile.h"
 #include "platform/Platform.h"
 
-#include <QAction>
 #include <QFileInfo>
 
 #include <utility>
@@ -11,15 +10,6 @@
 namespace quorvel::documents {
 
 using namespace fileio;
-
-namespace {
-// A menu caption takes "&" as the mark of an access key; a path shows it as it is.
-QString menuCaption(const QString& path) {
-    QString caption = path;
-    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
-    return caption;
-}
-} // namespace
 
 RecentFiles::RecentFiles(Platform& platform, QString datPath) : platform_(platform), datPath_(std::move(datPath)) {}
 
@@ -31,11 +21,6 @@ QString RecentFiles::entry(int k) const {
 
 QStringList RecentFiles::entries() const {
     return {entries_.begin(), entries_.end()};
-}
-
-void RecentFiles::setMenuItems(const std::array<QAction*, Count>& items, QAction* separator) {
-    items_ = items;
-    separator_ = separator;
 }
 
 void RecentFiles::AddRecentFile(const QString& path) {
@@ -52,16 +37,8 @@ void RecentFiles::AddRecentFile(const QString& path) {
 }
 
 void RecentFiles::ShowRecentFiles() {
-    for (std::size_t i = 0; i < Count; ++i) {
-        if (entries_[i].isEmpty())
-            continue;
-        if (QAction* item = items_[i]) {
-            item->setText(menuCaption(entries_[i]));
-            item->setVisible(true);
-        }
-        if (separator_)
-            separator_->setVisible(true);
-    }
+    if (showHandler_)
+        showHandler_(entries());
 }
 
 bool RecentFiles::read() {

@@ -1,12 +1,13 @@
-// The four most recent style sheets: the list, its File menu items and its file Recent.dat.
+// The four most recent style sheets: the list and its file Recent.dat. Whoever shows the list (the main window's
+// File menu) is told of it through the show handler.
 #pragma once
 
 #include <QString>
 #include <QStringList>
 
 #include <array>
-
-class QAction;
+#include <functional>
+#include <utility>
 
 namespace quorvel {
 class Platform;
@@ -25,13 +26,14 @@ public:
     QString entry(int k) const;
     QStringList entries() const;
 
-    // The File menu's items that show entries 0 to 3 and the separator below them. Until they are given
-    // (or when null) ShowRecentFiles touches nothing.
-    void setMenuItems(const std::array<QAction*, Count>& items, QAction* separator);
+    // Called by ShowRecentFiles with the four entries, empty ones included. Until one is given, showing does
+    // nothing.
+    using ShowHandler = std::function<void(const QStringList& entries)>;
+    void setShowHandler(ShowHandler handler) { showHandler_ = std::move(handler); }
 
     // Puts `path` at the front: an equal entry (compared exactly) moves up, a new path drops entry 3.
     void AddRecentFile(const QString& path);
-    // Shows every non-empty entry in its item, and the separator with it. Never hides an item.
+    // Hands the entries to the show handler.
     void ShowRecentFiles();
 
     // Reads Recent.dat (creating it as one empty line when missing), takes at most its first four lines, then
@@ -46,8 +48,7 @@ private:
     Platform& platform_;
     QString datPath_;
     std::array<QString, Count> entries_;
-    std::array<QAction*, Count> items_{};
-    QAction* separator_ = nullptr;
+    ShowHandler showHandler_;
 };
 
 } // namespace quorvel::documents

@@ -47,6 +47,45 @@ const std::array<ViewEntry, 4>& viewEntries() {
     return entries;
 }
 
+using FileCommand = quorvel::documents::DocumentCommands::FileCommand;
+
+// The File menu, item by item (separators count as items). The recent entries start hidden and are shown, with
+// the separator below them, once they hold a path.
+struct FileEntry {
+    enum class Kind { Command, Separator, Recent, RecentSeparator };
+    Kind kind;
+    QString caption;
+    QKeySequence shortcut;
+    FileCommand command = FileCommand::None;
+    int recent = 0; // the entry a Recent item shows
+};
+
+const std::array<FileEntry, 12>& fileEntries() {
+    using Kind = FileEntry::Kind;
+    static const std::array<FileEntry, 12> entries{{
+        {Kind::Command, u"新規作成(&N)"_s, QKeySequence(Qt::CTRL | Qt::Key_N), FileCommand::New},
+        {Kind::Command, u"開く(&O)"_s, QKeySequence(Qt::CTRL | Qt::Key_O), FileCommand::Open},
+        {Kind::Separator, {}, {}},
+        {Kind::Command, u"名前を付けて保存(&A)"_s, QKeySequence(Qt::CTRL | Qt::Key_W), FileCommand::SaveAs},
+        {Kind::Command, u"上書き保存(&S)"_s, QKeySequence(Qt::CTRL | Qt::Key_S), FileCommand::Save},
+        {Kind::Separator, {}, {}},
+        {Kind::Recent, u"(最近使ったファイル)"_s, {}, FileCommand::OpenRecent, 0},
+        {Kind::Recent, u"(最近使ったファイル)"_s, {}, FileCommand::OpenRecent, 1},
+        {Kind::Recent, u"(最近使ったファイル)"_s, {}, FileCommand::OpenRecent, 2},
+        {Kind::Recent, u"(最近使ったファイル)"_s, {}, FileCommand::OpenRecent, 3},
+        {Kind::RecentSeparator, {}, {}},
+        {Kind::Command, u"終了(&X)"_s, {}, FileCommand::Exit},
+    }};
+    return entries;
+}
+
+// A menu caption takes "&" as the mark of an access key; a path shows it as it is.
+QString menuCaption(const QString& path) {
+    QString caption = path;
+    caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+    return caption;
+}
+
 QIcon programIcon() {
     initWindowIcon();
     QIcon icon;
@@ -119,23 +158,12 @@ frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWid
 frmMain::~frmMain() = default;
 
 void frmMain::createActions() {
-    mnuFile_ = {
-        item(u"新規作成(&N)"_s, this, QKeySequence(Qt::CTRL | Qt::Key_N)),
-        item(u"開く(&O)"_s, this, QKeySequence(Qt::CTRL | Qt::Key_O)),
-        separator(this),
-        item(u"名前を付けて保存(&A)"_s, this, QKeySequence(Qt::CTRL | Qt::Key_W)),
-        item(u"上書き保存(&S)"_s, this, QKeySequence(Qt::CTRL | Qt::Key_S)),
-        separator(this),
-    };
-    for (int i = 6; i <= 9; ++i) {
-        QAction* recent = item(u"(最近使ったファイル)"_s, this);
-        recent->setVisible(false);
-        mnuFile_.append(recent);
+    for (const FileEntry& entry : fileEntries()) {
+        const bool isSeparator = entry.kind == FileEntry::Kind::Separator || entry.kind == FileEntry::Kind::RecentSeparator;
+        QAction* file = isSeparator ? separator(this) : item(entry.caption, this, entry.shortcut);
+        file->setVisible(entry.kind != FileEntry::Kind::Recent && entry.kind != FileEntry::Kind::RecentSeparator);
+        mnuFile_.append(file);
     }
-    QAction* recentSeparator = separator(this);
-    recentSeparator->setVisible(false);
-    mnuFile_.append(recentSeparator);
-    mnuFile_.append(item(u"終了(&X)"_s, this));
 
     for (const ViewEntry& entry : viewEntries()) {
         QAction* view = item(entry.caption, this, QKeySequence(entry.shortcut));
@@ -221,7 +249,7 @@ void frmMain::createPanel() {
 
 void frmMain::createDocumentsAndSettings() {
     recent_ = std::make_unique<quorvel::documents::RecentFiles>(platform_, programFolder_ + u"/Recent.dat"_s);
-    recent_->setMenuItems({mnuFile_[6], mnuFile_[7], mnuFile_[8], mnuFile_[9]}, mnuFile_[10]);
+    recent_->setShowHandler([this](const QStringList& entries) { showRecentEntries(entries); });
     documents_ = std::make_unique<quorvel::documents::DocumentCommands>(documentHost(), cdl_, platform_, *recent_);
     options_ = std::make_unique<quorvel::settings::OptionStore>(settingsHost(), platform_, programFolder_);
     optionDialog_ = std::make_unique<quorvel::settings::OptionDialogHolder>(settingsHost());
@@ -303,7 +331,27 @@ void frmMain::showEvent(QShowEvent* event) {
 }
 
 void frmMain::mnuFile_Click(int index) {
-    documents_->fileMenuClicked(index);
+    if (index < 0 || index >= int(fileEntries().size()))
+        return;
+    const FileEntry& entry = fileEntries()[std::size_t(index)];
+    documents_->fileMenuClicked(entry.command, entry.recent);
+}
+
+// Every entry that holds a path is shown in its item, with the separator below them. An item once shown stays
+// shown, with the caption it last had.
+void frmMain::showRecentEntries(const QStringList& entries) {
+    bool anyShown = false;
+    for (std::size_t i = 0; i < fileEntries().size(); ++i) {
+        const FileEntry& entry = fileEntries()[i];
+        const QString path = entries.value(entry.recent);
+        if (entry.kind == FileEntry::Kind::Recent && !path.isEmpty()) {
+            mnuFile_[qsizetype(i)]->setText(menuCaption(path));
+            mnuFile_[qsizetype(i)]->setVisible(true);
+            anyShown = true;
+        } else if (entry.kind == FileEntry::Kind::RecentSeparator && anyShown) {
+            mnuFile_[qsizetype(i)]->setVisible(true);
+        }
+    }
 }
 
 void frmMain::mnuView_Click(int index) {

@@ -138,6 +138,7 @@ private:
     void centreOnScreen() override;
     void commitData(QSessionManager& manager);
 
+    void showRecentEntries(const QStringList& entries);
     void refreshPreviewAfter();
     void previewGotFocus();
     void placeStatusBar();

@@ -20,8 +20,10 @@ using quorvel::Platform;
 using quorvel::test::ScriptedPlatform;
 
 using Answers = QList<Platform::Answer>;
+using FileCommand = DocumentCommands::FileCommand;
 
 Q_DECLARE_METATYPE(quorvel::fileio::Encoding)
+Q_DECLARE_METATYPE(quorvel::documents::DocumentCommands::FileCommand)
 
 namespace {
 
@@ -90,6 +92,8 @@ private slots:
     void openReports();
     void saveReports();
     void saveWithFileShowsNoDialog();
+    void saveSaysWhetherItSaved_data();
+    void saveSaysWhetherItSaved();
     void cancelledDialogsChangeNothing();
     void dialogFileNameIsShared();
 
@@ -228,7 +232,7 @@ void TestDocumentCommands::recentPathIsTakenBeforeThePrompt() {
     f.platform.answers = {Platform::Answer::Yes};
     f.platform.saveAnswers = {f.path("new.css")};
 
-    f.commands.fileMenuClicked(DocumentCommands::FirstRecentItem);
+    f.commands.fileMenuClicked(FileCommand::OpenRecent, 0);
 
     QCOMPARE(readBytes(f.path("new.css")), QByteArray("modified\r\n"));
     QCOMPARE(f.window.text_, QStringLiteral("picked {\r\n}\r\n"));
@@ -249,21 +253,23 @@ void TestDocumentCommands::yesShowsTheSaveDialogAlsoWithAFile() {
 }
 
 void TestDocumentCommands::everyItemSetsTheFilter_data() {
-    QTest::addColumn<int>("item");
+    QTest::addColumn<FileCommand>("command");
     QTest::addColumn<QStringList>("open");
     QTest::addColumn<QStringList>("save");
     QTest::addColumn<int>("closes");
 
-    for (int item = 0; item <= DocumentCommands::ExitItem; ++item) {
-        const QStringList open = item == DocumentCommands::OpenItem ? QStringList{""} : QStringList{};
-        const bool saving = item == DocumentCommands::SaveAsItem || item == DocumentCommands::SaveItem;
-        QTest::addRow("item %d", item) << item << open << (saving ? QStringList{""} : QStringList{})
-                                       << (item == DocumentCommands::ExitItem ? 1 : 0);
-    }
+    const QStringList cancelled{""};
+    QTest::newRow("none (a separator)") << FileCommand::None << QStringList{} << QStringList{} << 0;
+    QTest::newRow("New") << FileCommand::New << QStringList{} << QStringList{} << 0;
+    QTest::newRow("Open") << FileCommand::Open << cancelled << QStringList{} << 0;
+    QTest::newRow("Save As") << FileCommand::SaveAs << QStringList{} << cancelled << 0;
+    QTest::newRow("Save") << FileCommand::Save << QStringList{} << cancelled << 0;
+    QTest::newRow("recent entry") << FileCommand::OpenRecent << QStringList{} << QStringList{} << 0;
+    QTest::newRow("Exit") << FileCommand::Exit << QStringList{} << QStringList{} << 1;
 }
 
 void TestDocumentCommands::everyItemSetsTheFilter() {
-    QFETCH(int, item);
+    QFETCH(FileCommand, command);
     QFETCH(QStringList, open);
     QFETCH(QStringList, save);
     QFETCH(int, closes);
@@ -273,7 +279,7 @@ void TestDocumentCommands::everyItemSetsTheFilter() {
     f.platform.openAnswers.assign(open.begin(), open.end());
     f.platform.saveAnswers.assign(save.begin(), save.end());
 
-    f.commands.fileMenuClicked(item);
+    f.commands.fileMenuClicked(command);
 
     const QList<quorvel::FileFilter> filters = f.dialog.filters();
     QCOMPARE(filters.size(), 2);
@@ -587,6 +593,43 @@ void TestDocumentCommands::failedSaveChangesNothing() {
 }
 
 // Open A, save as B, open A again: A and B lead the list, and Recent.dat holds them in the five-line form.
+void TestDocumentCommands::saveSaysWhetherItSaved_data() {
+    QTest::addColumn<bool>("asNew");       // Save As rather than Save
+    QTest::addColumn<bool>("hasFile");     // the document was opened from a file
+    QTest::addColumn<QString>("chosen");   // the save dialog's answer, "" for cancelled
+    QTest::addColumn<QString>("text");     // the text box's text
+    QTest::addColumn<bool>("saved");
+
+    const QString plain = QStringLiteral("a\r\n");
+    const QString outsideCp932 = QStringLiteral("✓\r\n"); // UTF-8 is declined
+    QTest::newRow("Save As, written") << true << false << "new.css" << plain << true;
+    QTest::newRow("Save As, cancelled") << true << true << "" << plain << false;
+    QTest::newRow("Save As, folder missing") << true << false << "missing/new.css" << plain << false;
+    QTest::newRow("Save, untitled, written") << false << false << "new.css" << plain << true;
+    QTest::newRow("Save, untitled, cancelled") << false << false << "" << plain << false;
+    QTest::newRow("Save, with a file") << false << true << "" << plain << true;
+    QTest::newRow("Save, UTF-8 declined") << false << true << "" << outsideCp932 << false;
+}
+
+void TestDocumentCommands::saveSaysWhetherItSaved() {
+    QFETCH(bool, asNew);
+    QFETCH(bool, hasFile);
+    QFETCH(QString, chosen);
+    QFETCH(QString, text);
+    QFETCH(bool, saved);
+
+    Fixture f;
+    if (hasFile)
+        f.openFile("old.css", "old\r\n");
+    f.window.text_ = text;
+    if (asNew || !hasFile)
+        f.platform.saveAnswers = {chosen.isEmpty() ? QString() : f.path(chosen)};
+    f.platform.answers = {Platform::Answer::No};
+
+    QCOMPARE(asNew ? f.commands.saveAs() : f.commands.save(), saved);
+    QCOMPARE(f.commands.isModified(), !saved);
+}
+
 void TestDocumentCommands::recentListAcrossCommands() {
     Fixture f;
     QVERIFY(f.recent.read());
@@ -594,9 +637,9 @@ void TestDocumentCommands::recentListAcrossCommands() {
     f.platform.openAnswers = {f.path("A.css"), f.path("A.css")};
     f.platform.saveAnswers = {f.path("B.css")};
 
-    f.commands.fileMenuClicked(DocumentCommands::OpenItem);
-    f.commands.fileMenuClicked(DocumentCommands::SaveAsItem);
-    f.commands.fileMenuClicked(DocumentCommands::OpenItem);
+    f.commands.fileMenuClicked(FileCommand::Open);
+    f.commands.fileMenuClicked(FileCommand::SaveAs);
+    f.commands.fileMenuClicked(FileCommand::Open);
     QVERIFY(f.recent.write());
 
     QVERIFY(f.scriptUsedUp());

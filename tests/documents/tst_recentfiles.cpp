@@ -4,7 +4,6 @@
 
 #include "ScriptedPlatform.h"
 
-#include <QAction>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -18,31 +17,14 @@ using quorvel::test::ScriptedPlatform;
 namespace {
 
 const QString kFailure = QStringLiteral("Recent.dat を読み書きできません。");
-const QString kStartCaption = QStringLiteral("(最近使ったファイル)");
 
 using quorvel::test::readBytes;
 using quorvel::test::writeBytes;
 
-// The File menu's items 6 to 10 as the main window creates them.
-struct MenuItems {
-    std::array<QAction*, RecentFiles::Count> items{};
-    QAction separator;
-    QObject owner;
-
-    MenuItems() {
-        for (QAction*& item : items) {
-            item = new QAction(kStartCaption, &owner);
-            item->setVisible(false);
-        }
-        separator.setSeparator(true);
-        separator.setVisible(false);
-    }
-    QStringList shown() const {
-        QStringList captions;
-        for (const QAction* item : items)
-            captions.append(item->isVisible() ? item->text() : QStringLiteral("-"));
-        return captions;
-    }
+// What the list last handed to whoever shows it, and how often.
+struct ShownEntries {
+    QStringList last;
+    int count = 0;
 };
 
 } // namespace
@@ -59,8 +41,7 @@ private slots:
     void missingFileIsCreated();
     void emptyFileGivesEmptyList();
     void onlyFourLinesAreUsed();
-    void itemsOnceShownStayShown();
-    void ampersandIsShownAsItIs();
+    void showHandsOverEveryEntry();
     void openSaveOpenWritesFiveLines();
     void keepsJapanesePaths_data();
     void keepsJapanesePaths();
@@ -69,7 +50,7 @@ private slots:
 private:
     std::unique_ptr<QTemporaryDir> dir_;
     std::unique_ptr<ScriptedPlatform> platform_;
-    std::unique_ptr<MenuItems> menu_;
+    ShownEntries shown_;
     std::unique_ptr<RecentFiles> recent_;
     QString datPath() const { return dir_->filePath("Recent.dat"); }
 };
@@ -78,9 +59,12 @@ void TestRecentFiles::init() {
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     platform_ = std::make_unique<ScriptedPlatform>();
-    menu_ = std::make_unique<MenuItems>();
+    shown_ = {};
     recent_ = std::make_unique<RecentFiles>(*platform_, datPath());
-    recent_->setMenuItems(menu_->items, &menu_->separator);
+    recent_->setShowHandler([this](const QStringList& entries) {
+        shown_.last = entries;
+        ++shown_.count;
+    });
 }
 
 void TestRecentFiles::addMovesToFront_data() {
@@ -115,8 +99,8 @@ void TestRecentFiles::missingFileIsCreated() {
     QVERIFY(recent_->read());
     QCOMPARE(readBytes(datPath()), QByteArray("\r\n"));
     QCOMPARE(recent_->entries(), (QStringList{"", "", "", ""}));
-    QCOMPARE(menu_->shown(), (QStringList{"-", "-", "-", "-"}));
-    QVERIFY(!menu_->separator.isVisible());
+    QCOMPARE(shown_.last, (QStringList{"", "", "", ""}));
+    QCOMPARE(shown_.count, 1);
     QVERIFY(platform_->statusTexts.isEmpty());
 }
 
@@ -132,29 +116,22 @@ void TestRecentFiles::onlyFourLinesAreUsed() {
     writeBytes(datPath(), "A\r\nB\rC\nD\r\nE\r\nF\r\n");
     QVERIFY(recent_->read());
     QCOMPARE(recent_->entries(), (QStringList{"A", "B", "C", "D"}));
-    QCOMPARE(menu_->shown(), (QStringList{"A", "B", "C", "D"}));
-    QVERIFY(menu_->separator.isVisible());
+    QCOMPARE(shown_.last, (QStringList{"A", "B", "C", "D"}));
     QVERIFY(recent_->write());
     QCOMPARE(readBytes(datPath()), QByteArray("A\r\nB\r\nC\r\nD\r\n\r\n"));
 }
 
-void TestRecentFiles::itemsOnceShownStayShown() {
+// Empty entries are handed over too: what an empty entry shows is for the one who shows it to decide.
+void TestRecentFiles::showHandsOverEveryEntry() {
     writeBytes(datPath(), "A\r\n\r\nB\r\nC\r\n\r\n");
     QVERIFY(recent_->read());
-    QCOMPARE(menu_->shown(), (QStringList{"A", "-", "B", "C"}));
+    QCOMPARE(shown_.last, (QStringList{"A", "", "B", "C"}));
 
-    recent_->AddRecentFile("N");
-    recent_->ShowRecentFiles();
-    QCOMPARE(recent_->entries(), (QStringList{"N", "A", "", "B"}));
-    QCOMPARE(menu_->shown(), (QStringList{"N", "A", "B", "B"})); // item 8 keeps its caption although entry 2 is empty
-    QCOMPARE(recent_->entry(2), QString());
-}
-
-void TestRecentFiles::ampersandIsShownAsItIs() {
     recent_->AddRecentFile("/home/R&D/a&&b.css");
+    QCOMPARE(shown_.count, 1); // adding alone shows nothing
     recent_->ShowRecentFiles();
-    QCOMPARE(menu_->items[0]->text(), QStringLiteral("/home/R&&D/a&&&&b.css"));
-    QCOMPARE(recent_->entry(0), QStringLiteral("/home/R&D/a&&b.css"));
+    QCOMPARE(shown_.last, (QStringList{"/home/R&D/a&&b.css", "A", "", "B"}));
+    QCOMPARE(shown_.count, 2);
 }
 
 void TestRecentFiles::openSaveOpenWritesFiveLines() {
@@ -192,7 +169,6 @@ void TestRecentFiles::keepsJapanesePaths() {
 void TestRecentFiles::failuresAreReportedQuietly() {
     writeBytes(dir_->filePath("plain.txt"), "x");
     RecentFiles recent(*platform_, dir_->filePath("plain.txt/Recent.dat"));
-    recent.setMenuItems(menu_->items, &menu_->separator);
 
     QVERIFY(!recent.read());
     QCOMPARE(recent.entries(), (QStringList{"", "", "", ""}));
@@ -204,5 +180,5 @@ void TestRecentFiles::failuresAreReportedQuietly() {
     QVERIFY(platform_->asked.isEmpty()); // no message box
 }
 
-QTEST_MAIN(TestRecentFiles)
+QTEST_GUILESS_MAIN(TestRecentFiles)
 #include "tst_recentfiles.moc"

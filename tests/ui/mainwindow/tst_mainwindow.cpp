@@ -79,6 +79,14 @@ QString focusName(const frmMain& w) {
 
 const QString welcome = u"Onra. Quorvel 2 へようこそ。"_s;
 
+// The File menu's items 6 to 9 as captions, "-" for a hidden one.
+QStringList recentCaptions(const frmMain& w) {
+    QStringList captions;
+    for (int i = 6; i <= 9; ++i)
+        captions << (w.mnuFile(i)->isVisible() ? w.mnuFile(i)->text() : u"-"_s);
+    return captions;
+}
+
 } // namespace
 
 class MainWindowTest : public QObject {
@@ -109,6 +117,9 @@ private slots:
     void shortcutsWorkWhereverFocusIs_data();
     void shortcutsWorkWhereverFocusIs();
     void exitClosesTheWindow();
+    void everyFileItemSetsTheFilter();
+    void recentEntriesInTheFileMenu();
+    void recentItemOnceShownStaysShown();
     void statusTextOutlastsMenuHover();
 
 private:
@@ -527,6 +538,51 @@ void MainWindowTest::exitClosesTheWindow() {
     w.mnuFile(11)->trigger();
     QVERIFY(w.isHidden());
     QVERIFY(f_->platform.asked.isEmpty());
+}
+
+void MainWindowTest::everyFileItemSetsTheFilter() {
+    frmMain& w = f_->window;
+    for (int index = 0; index < w.mnuFileCount(); ++index) {
+        w.cdl().setFilter(u"Other|*.txt"_s);
+        f_->platform.openAnswers.assign({QString()}); // every dialog answers "cancelled"
+        f_->platform.saveAnswers.assign({QString()});
+        w.mnuFile_Click(index);
+        QCOMPARE(w.cdl().filters().size(), 2);
+        QCOMPARE(w.cdl().filters()[0].label, u"スタイルシート(*.css)"_s);
+    }
+    QCOMPARE(f_->platform.count(u"open"_s), 1);
+    QCOMPARE(f_->platform.count(u"save"_s), 2);
+}
+
+void MainWindowTest::recentEntriesInTheFileMenu() {
+    frmMain& w = f_->window;
+    QCOMPARE(recentCaptions(w), (QStringList{u"-"_s, u"-"_s, u"-"_s, u"-"_s}));
+    QVERIFY(!w.mnuFile(10)->isVisible());
+
+    w.recentFiles().AddRecentFile(u"/css/A.css"_s);
+    w.recentFiles().AddRecentFile(u"/home/R&D/a&&b.css"_s);
+    w.recentFiles().ShowRecentFiles();
+    // "&" marks no access key here: the path shows as it is.
+    QCOMPARE(recentCaptions(w), (QStringList{u"/home/R&&D/a&&&&b.css"_s, u"/css/A.css"_s, u"-"_s, u"-"_s}));
+    QVERIFY(w.mnuFile(10)->isVisible());
+    QCOMPARE(w.recentFiles().entry(0), u"/home/R&D/a&&b.css"_s);
+}
+
+void MainWindowTest::recentItemOnceShownStaysShown() {
+    QTemporaryDir dir;
+    QFile recentDat(dir.filePath(u"Recent.dat"_s));
+    QVERIFY(recentDat.open(QIODevice::WriteOnly));
+    recentDat.write("A\r\n\r\nB\r\nC\r\n\r\n");
+    recentDat.close();
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(designedFolder(dir), platform);
+    QCOMPARE(recentCaptions(w), (QStringList{u"A"_s, u"-"_s, u"B"_s, u"C"_s}));
+
+    w.recentFiles().AddRecentFile(u"N"_s);
+    w.recentFiles().ShowRecentFiles();
+    QCOMPARE(w.recentFiles().entries(), (QStringList{u"N"_s, u"A"_s, QString(), u"B"_s}));
+    // Item 8 keeps its caption although entry 2 is empty.
+    QCOMPARE(recentCaptions(w), (QStringList{u"N"_s, u"A"_s, u"B"_s, u"B"_s}));
 }
 
 // On the real platform the status bar keeps its text when a menu item is hovered.
