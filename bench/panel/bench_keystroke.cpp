@@ -53,7 +53,7 @@ struct Panel {
           valueInfo(new QLabel(&window)), color(new QPushButton(&window)), ok(new QPushButton(&window)),
           text(new QPlainTextEdit(&window)),
           controller({selector, property, value, unit, selectorInfo, propertyInfo, valueInfo, color, ok, text}, dialog,
-                     [] { return QStringLiteral("load"); }) {
+                     [] { return true; }) {
         text.widget()->resize(600, 400);
         window.resize(640, 480);
         controller.start();

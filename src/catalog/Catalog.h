@@ -29,8 +29,8 @@ enum class Kind { NumberList, ColorList, FixedList, Free };
 
 struct PropertyEntry {
     Text name;
-    Text caption1;                // for the property description label
-    Text caption2;                // for the value description label
+    Text propertyCaption;                // for the property description label
+    Text valueCaption;                // for the value description label
     std::span<const Text> values; // the entry's own value items, in order (may be empty)
     Kind kind;
 };

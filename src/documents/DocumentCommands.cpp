@@ -192,7 +192,7 @@ bool DocumentCommands::OpenStyleSheet() {
     encoding_ = file.encoding;
     lineStyle_ = file.lfOnly ? LineStyle::Lf : LineStyle::CrLf;
     nameDocument(path, QStringLiteral("読み込みました。"));
-    host_.refreshPreview();
+    host_.documentOpened();
     return true;
 }
 

@@ -1,4 +1,5 @@
-// What the document commands need from the main window: its text box, its caption, its preview and closing it.
+// What the document commands need from the main window: its text box, its caption, word of an opened file and
+// closing it.
 #pragma once
 
 #include <QString>
@@ -15,7 +16,9 @@ public:
     // change handling runs inside this call, as for any change of the text.
     virtual void replaceText(const QString& text) = 0;
     virtual void setCaption(const QString& caption) = 0;
-    virtual void refreshPreview() = 0;
+    // A file was opened into the text box and named in the caption and the status bar (the window shows it in
+    // the preview).
+    virtual void documentOpened() = 0;
     // Closes the window through its ordinary close handling (which may cancel).
     virtual void closeWindow() = 0;
 };

@@ -6,9 +6,11 @@
 namespace quorvel::panel {
 
 // Reads the number at the start of `value` by hand, the same in every locale: blanks (spaces, tabs) skipped, an
-// optional sign, ASCII digits with at most one ".", then "e" or "E" with an optional sign only where digits
-// follow. The number is non-zero when any digit before the exponent is; no digits there reads as zero, so
-// "16", ".5" and "12px" take the unit, while "0", "auto", "infinite", "nan" and "0x10" do not.
+// optional sign, then ASCII digits with at most one ".". The number is non-zero when any of those digits is; no
+// digits there reads as zero. An exponent ("e" or "E", a sign, digits) may follow, but it is never read: it scales
+// the number without ever making a non-zero number zero or a zero one non-zero, so "1e3" and "2E-4em" take the
+// unit and "0e5" does not. So "16", ".5" and "12px" take the unit, while "0", "auto", "infinite", "nan" and
+// "0x10" do not.
 bool startsWithNonZeroNumber(QStringView value);
 
 } // namespace quorvel::panel

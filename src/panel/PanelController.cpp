@@ -78,35 +78,35 @@ std::optional<std::uint32_t> parseHexColor(const QString& text) {
 
 } // namespace
 
-PanelController::PanelController(PanelControls controls, CommonDialog& dialog, std::function<QString()> collapseSetting)
-    : c_(controls), dialog_(dialog), collapseSetting_(std::move(collapseSetting)) {
+PanelController::PanelController(PanelControls controls, CommonDialog& dialog, std::function<bool()> collapseOn)
+    : controls_(controls), dialog_(dialog), collapseOn_(std::move(collapseOn)) {
     for (const catalog::Text item : catalog::SelectorItems())
-        c_.selector.addItem(toQString(item));
+        controls_.selector.addItem(toQString(item));
     for (const catalog::PropertyEntry& entry : catalog::Properties())
-        c_.property.addItem(toQString(entry.name));
+        controls_.property.addItem(toQString(entry.name));
     for (const catalog::Text item : catalog::UnitItems())
-        c_.unit.addItem(toQString(item));
-    c_.unit.setText(QString());
-    c_.unit.setShown(false);
-    c_.value.setWidth(WideValueWidth);
-    c_.ok.setShown(false);
+        controls_.unit.addItem(toQString(item));
+    controls_.unit.setText(QString());
+    controls_.unit.setShown(false);
+    controls_.value.setWidth(WideValueWidth);
+    controls_.ok.setShown(false);
 
-    c_.selector.onClick = [this] { dispatch(SelectorBox); };
-    c_.selector.onChange = [this] { dispatch(SelectorBox); };
-    c_.property.onClick = [this] { dispatch(PropertyBox); };
-    c_.property.onChange = [this] { dispatch(PropertyBox); };
-    c_.value.onClick = [this] { dispatch(ValueBox); };
-    c_.value.onChange = [this] { dispatch(ValueBox); };
-    c_.unit.onClick = [this] { dispatch(UnitBox); };
-    c_.unit.onChange = [this] { dispatch(UnitBox); };
-    c_.color.onClick = [this] { colorClicked(); };
-    c_.ok.onClick = [this] { rawCommit(); };
-    c_.text.onChange = [this] { ShowCurrentValue(); };
+    controls_.selector.onClick = [this] { dispatch(SelectorBox); };
+    controls_.selector.onChange = [this] { dispatch(SelectorBox); };
+    controls_.property.onClick = [this] { dispatch(PropertyBox); };
+    controls_.property.onChange = [this] { dispatch(PropertyBox); };
+    controls_.value.onClick = [this] { dispatch(ValueBox); };
+    controls_.value.onChange = [this] { dispatch(ValueBox); };
+    controls_.unit.onClick = [this] { dispatch(UnitBox); };
+    controls_.unit.onChange = [this] { dispatch(UnitBox); };
+    controls_.color.onClick = [this] { colorClicked(); };
+    controls_.ok.onClick = [this] { rawCommit(); };
+    controls_.text.onChange = [this] { ShowCurrentValue(); };
 }
 
 void PanelController::start() {
-    c_.selector.selectItem(0);
-    c_.property.selectItem(0);
+    controls_.selector.selectItem(0);
+    controls_.property.selectItem(0);
     suppressValueClick_ = false;
 }
 
@@ -143,30 +143,30 @@ void PanelController::dispatch(int index) {
 }
 
 void PanelController::selectorEvent() {
-    c_.selectorInfo.setCaption(toQString(catalog::SelectorDescription(u16View(c_.selector.text()))));
+    controls_.selectorInfo.setCaption(toQString(catalog::SelectorDescription(u16View(controls_.selector.text()))));
 }
 
 void PanelController::propertyEvent() {
-    c_.value.clearList();
-    c_.value.addItem(QString());
-    c_.color.setShown(false);
-    c_.value.setWidth(WideValueWidth);
-    c_.unit.setShown(false);
+    controls_.value.clearList();
+    controls_.value.addItem(QString());
+    controls_.color.setShown(false);
+    controls_.value.setWidth(WideValueWidth);
+    controls_.unit.setShown(false);
     setUpProperty();
 }
 
 void PanelController::setUpProperty() {
-    const catalog::PropertyEntry* entry = catalog::FindProperty(u16View(c_.property.text()));
+    const catalog::PropertyEntry* entry = catalog::FindProperty(u16View(controls_.property.text()));
     if (entry == nullptr) {
-        c_.propertyInfo.setCaption(QString());
-        c_.valueInfo.setCaption(QString());
+        controls_.propertyInfo.setCaption(QString());
+        controls_.valueInfo.setCaption(QString());
         return;
     }
-    c_.propertyInfo.setCaption(toQString(entry->caption1));
-    c_.valueInfo.setCaption(toQString(entry->caption2));
+    controls_.propertyInfo.setCaption(toQString(entry->propertyCaption));
+    controls_.valueInfo.setCaption(toQString(entry->valueCaption));
     switch (entry->kind) {
     case catalog::Kind::ColorList:
-        c_.color.setShown(true);
+        controls_.color.setShown(true);
         LoadColorList();
         break;
     case catalog::Kind::NumberList:
@@ -183,13 +183,13 @@ void PanelController::setUpProperty() {
 
 void PanelController::addValueItems(std::span<const std::u16string_view> items) {
     for (const catalog::Text item : items)
-        c_.value.addItem(toQString(item));
+        controls_.value.addItem(toQString(item));
 }
 
 void PanelController::LoadNumberList() {
     addValueItems(catalog::NumberPresets());
-    c_.unit.setShown(true);
-    c_.value.setWidth(NarrowValueWidth);
+    controls_.unit.setShown(true);
+    controls_.value.setWidth(NarrowValueWidth);
 }
 
 void PanelController::LoadColorList() {
@@ -202,50 +202,54 @@ void PanelController::valueEvent() {
 }
 
 void PanelController::describeValue() {
-    const QString value = c_.value.text();
+    const QString value = controls_.value.text();
     const catalog::ColorLookup lookup = catalog::DescribeColor(u16View(value));
     switch (lookup.outcome) {
     case catalog::ColorLookup::Outcome::Describe:
-        c_.valueInfo.setCaption(toQString(lookup.description));
+        controls_.valueInfo.setCaption(toQString(lookup.description));
         break;
     case catalog::ColorLookup::Outcome::Empty:
-        c_.valueInfo.setCaption(QString());
+        controls_.valueInfo.setCaption(QString());
         break;
     case catalog::ColorLookup::Outcome::Unchanged:
         break;
     }
 }
 
+// The value box's text, with the unit when the unit box is shown and the value begins with a number other than
+// zero, then the collapse when it is on.
 void PanelController::commit() {
-    const QString value = c_.value.text();
-    const QString unit = c_.unit.isShown() && startsWithNonZeroNumber(value) ? c_.unit.text() : QString();
-    std::u16string text = toU16(c_.text.text());
-    std::u16string selector = toU16(c_.selector.text());
-    std::u16string newText = mdlCSS::SetStyle(text, selector, toU16(c_.property.text()), toU16(value + unit));
-    if (collapseSetting_ && collapseSetting_() == QLatin1String("load"))
-        collapseBlankLines(newText);
-    c_.text.setText(toQString(newText));
+    const QString value = controls_.value.text();
+    const QString unit = controls_.unit.isShown() && startsWithNonZeroNumber(value) ? controls_.unit.text() : QString();
+    writeDeclaration(value + unit, collapseOn_ && collapseOn_());
 }
 
+// The OK button's commit: the value box's text as it stands, no unit, no collapse.
 void PanelController::rawCommit() {
-    std::u16string text = toU16(c_.text.text());
-    std::u16string selector = toU16(c_.selector.text());
-    const std::u16string newText = mdlCSS::SetStyle(text, selector, toU16(c_.property.text()), toU16(c_.value.text()));
-    c_.text.setText(toQString(newText));
+    writeDeclaration(controls_.value.text(), false);
+}
+
+void PanelController::writeDeclaration(const QString& value, bool collapse) {
+    std::u16string text = toU16(controls_.text.text());
+    std::u16string selector = toU16(controls_.selector.text());
+    std::u16string newText = mdlCSS::SetStyle(text, selector, toU16(controls_.property.text()), toU16(value));
+    if (collapse)
+        collapseBlankLines(newText);
+    controls_.text.setText(toQString(newText));
 }
 
 void PanelController::ShowCurrentValue() {
     const DisplayScope display(displayDepth_);
 
-    std::u16string text = toU16(c_.text.text());
-    std::u16string selector = toU16(c_.selector.text());
-    QString value = toQString(mdlCSS::GetStyleValue(text, selector, toU16(c_.property.text())));
+    std::u16string text = toU16(controls_.text.text());
+    std::u16string selector = toU16(controls_.selector.text());
+    QString value = toQString(mdlCSS::GetStyleValue(text, selector, toU16(controls_.property.text())));
 
-    if (c_.unit.isShown() && value.size() >= 2)
+    if (controls_.unit.isShown() && value.size() >= 2)
         splitUnit(value);
     // A space the user is typing inside a value ("1px solid", "'MS Gothic'") must not be taken away.
-    if (trimmedBlanks(c_.value.text()) != trimmedBlanks(value))
-        c_.value.setText(value);
+    if (trimmedBlanks(controls_.value.text()) != trimmedBlanks(value))
+        controls_.value.setText(value);
 }
 
 // Moves a known unit from the end of `value` into the unit box. A value that ends with the unit box's own text
@@ -256,26 +260,26 @@ void PanelController::splitUnit(QString& value) {
     const QString lastTwo = value.right(2);
     for (const QString& unit : units) {
         if (lastTwo == unit) {
-            c_.unit.setText(unit);
+            controls_.unit.setText(unit);
             value.chop(2);
             return;
         }
     }
     if (value.endsWith(u'%')) {
-        c_.unit.setText(QStringLiteral("%"));
+        controls_.unit.setText(QStringLiteral("%"));
         value.chop(1);
         return;
     }
-    const QString boxUnit = c_.unit.text();
+    const QString boxUnit = controls_.unit.text();
     if (!boxUnit.isEmpty() && value.size() > boxUnit.size() && value.endsWith(boxUnit))
         value.chop(boxUnit.size());
 }
 
 void PanelController::colorClicked() {
-    if (!dialog_.showColor(parseHexColor(c_.value.text())))
+    if (!dialog_.showColor(parseHexColor(controls_.value.text())))
         return; // cancelled: nothing changes
     std::uint32_t color = dialog_.color();
-    c_.value.setText(toQString(mdlCSS::ColorToHex(color)));
+    controls_.value.setText(toQString(mdlCSS::ColorToHex(color)));
 }
 
 } // namespace quorvel::panel

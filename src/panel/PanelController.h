@@ -29,13 +29,18 @@ struct PanelControls {
 
 class PanelController {
 public:
-    // Fills the selector, property and unit lists and connects every handler. `collapseSetting` returns the
-    // current Setting_ErazeDoubleNL; the collapse is on exactly when it is "load".
-    PanelController(PanelControls controls, CommonDialog& dialog, std::function<QString()> collapseSetting);
+    // Fills the selector, property and unit lists and connects every handler. `collapseOn` says whether the
+    // blank-line collapse follows each commit (Setting_ErazeDoubleNL as it stands at that moment).
+    PanelController(PanelControls controls, CommonDialog& dialog, std::function<bool()> collapseOn);
 
     // Start-up: selects "BODY", then "color", then clears SuppressValueClick.
     void start();
 
+    // Shows the value the text holds for the selector and the property box's texts: reads it with GetStyleValue,
+    // moves a known unit at its end into the unit box when that box is shown, and puts the rest into the value box
+    // unless the box already holds it apart from leading and trailing blanks. The Change events this raises only
+    // keep the value's description in step: nothing is written into the text while it runs. Runs after every
+    // change of the text and after each selector, property and value event.
     void ShowCurrentValue();
 
     bool suppressValueClick() const { return suppressValueClick_; }
@@ -51,13 +56,14 @@ private:
     void commit();
     void splitUnit(QString& value);
     void rawCommit();
+    void writeDeclaration(const QString& value, bool collapse);
     void colorClicked();
     void LoadNumberList();
     void LoadColorList();
 
-    PanelControls c_;
+    PanelControls controls_;
     CommonDialog& dialog_;
-    std::function<QString()> collapseSetting_;
+    std::function<bool()> collapseOn_;
     bool suppressValueClick_ = false;
     int displayDepth_ = 0; // > 0 while ShowCurrentValue runs: box changes then only describe, never commit
 };

@@ -2,6 +2,7 @@
 
 #include "fileio/TextFile.h"
 #include "settings/Twips.h"
+#include "settings/ViewCodes.h"
 #include "platform/Platform.h"
 
 #include <QFileInfo>
@@ -16,19 +17,6 @@ constexpr int lineCount = 6;
 
 enum Line { ViewFlag = 0, ViewCode = 1, WindowFlag = 2, Width = 3, Height = 4, CollapseFlag = 5 };
 
-const QString on = QStringLiteral("load");
-
-// The View menu item that restores a view code; 0 (the view the window starts in) and unknown codes need none.
-int viewItemFor(const QString& code) {
-    if (code == QLatin1String("T"))
-        return 1;
-    if (code == QLatin1String("P"))
-        return 2;
-    if (code == QLatin1String("T/P"))
-        return 3;
-    return 0;
-}
-
 // Within reach: never larger than the screen's available area, never smaller than the window allows.
 int clampToReach(qint64 pixels, int minimum, int available) {
     const qint64 bounded = std::min<qint64>(pixels, available);
@@ -38,7 +26,7 @@ int clampToReach(qint64 pixels, int minimum, int available) {
 } // namespace
 
 OptionStore::OptionStore(SettingsHost& host, Platform& platform, const QString& folder)
-    : m_host(host), m_platform(platform), m_path(folder + QStringLiteral("/Option.dat")) {}
+    : host_(host), platform_(platform), path_(folder + QStringLiteral("/Option.dat")) {}
 
 QString OptionStore::failureText() {
     return QStringLiteral("Option.dat を読み書きできません。");
@@ -54,32 +42,32 @@ void OptionStore::readAtStart() {
 
     restoreView(lines);
     restoreSize(lines);
-    m_host.setSetting(Setting::ViewLoad, lines[ViewFlag]);
-    m_host.setSetting(Setting::WindowLoad, lines[WindowFlag]);
-    m_host.setSetting(Setting::ErazeDoubleNL, lines[CollapseFlag]);
+    host_.setSetting(Setting::ViewLoad, lines[ViewFlag]);
+    host_.setSetting(Setting::WindowLoad, lines[WindowFlag]);
+    host_.setSetting(Setting::ErazeDoubleNL, lines[CollapseFlag]);
 
     if (!ok)
-        m_platform.setStatusText(failureText());
+        platform_.setStatusText(failureText());
 }
 
 bool OptionStore::writeAtClose() {
-    const QSize size = m_host.outerSize();
+    const QSize size = host_.outerSize();
     const QStringList lines = {
-        m_host.setting(Setting::ViewLoad),     m_host.viewMode(),
-        m_host.setting(Setting::WindowLoad),   writtenTwips(size.width(), m_width),
-        writtenTwips(size.height(), m_height), m_host.setting(Setting::ErazeDoubleNL),
+        host_.setting(Setting::ViewLoad),     host_.viewMode(),
+        host_.setting(Setting::WindowLoad),   writtenTwips(size.width(), width_),
+        writtenTwips(size.height(), height_), host_.setting(Setting::ErazeDoubleNL),
     };
-    return fileio::writeLinesFile(m_path, lines);
+    return fileio::writeLinesFile(path_, lines);
 }
 
 bool OptionStore::ensureFileExists() {
-    if (QFileInfo::exists(m_path))
+    if (QFileInfo::exists(path_))
         return true;
-    return fileio::writeWholeFile(m_path, defaultContent());
+    return fileio::writeWholeFile(path_, defaultContent());
 }
 
 QStringList OptionStore::readLines(bool* ok) const {
-    const fileio::ReadResult read = fileio::readTextFile(m_path);
+    const fileio::ReadResult read = fileio::readTextFile(path_);
     *ok = read.ok;
     QStringList lines = read.ok ? read.lines.mid(0, lineCount) : QStringList();
     while (lines.size() < lineCount)
@@ -87,28 +75,29 @@ QStringList OptionStore::readLines(bool* ok) const {
     return lines;
 }
 
+// The view the window starts in and unknown codes need no View command.
 void OptionStore::restoreView(const QStringList& lines) {
-    if (lines[ViewFlag] != on || lines[ViewCode] == QLatin1String("E/T"))
+    if (!isOn(lines[ViewFlag]))
         return;
-    if (const int item = viewItemFor(lines[ViewCode]); item != 0)
-        m_host.runViewCommand(item);
+    if (const int item = viewItemOf(lines[ViewCode]); item > EditAndTextView)
+        host_.runViewCommand(item);
 }
 
 void OptionStore::restoreSize(const QStringList& lines) {
-    if (lines[WindowFlag] != on)
+    if (!isOn(lines[WindowFlag]))
         return;
-    const QSize minimum = m_host.minimumOuterSize();
-    const QSize available = m_host.availableScreenSize();
+    const QSize minimum = host_.minimumOuterSize();
+    const QSize available = host_.availableScreenSize();
     const auto restore = [](const QString& line, int minimumPixels, int availablePixels) {
         const qint64 twips = leadingNumber(line);
         const qint64 pixels = twipsToPixels(twips);
         const int given = clampToReach(pixels, minimumPixels, availablePixels);
         return Restored{given, twips, given == pixels};
     };
-    m_width = restore(lines[Width], minimum.width(), available.width());
-    m_height = restore(lines[Height], minimum.height(), available.height());
-    m_host.setOuterSize(QSize(m_width->pixels, m_height->pixels));
-    m_host.centreOnScreen();
+    width_ = restore(lines[Width], minimum.width(), available.width());
+    height_ = restore(lines[Height], minimum.height(), available.height());
+    host_.setOuterSize(QSize(width_->pixels, height_->pixels));
+    host_.centreOnScreen();
 }
 
 // A window still at the size it was given from exact numbers writes those numbers back, so that rounding to

@@ -24,7 +24,7 @@ public:
     // `folder` is the program's folder; the file is `folder`/Option.dat.
     OptionStore(SettingsHost& host, Platform& platform, const QString& folder);
 
-    QString filePath() const { return m_path; }
+    QString filePath() const { return path_; }
 
     // The start-up step: creates the default file when there is none, reads at most six lines, restores the
     // view and the window size when their flags are "load", and sets the three settings from the lines as
@@ -57,11 +57,11 @@ private:
     void restoreSize(const QStringList& lines);
     static QString writtenTwips(int pixels, const std::optional<Restored>& restored);
 
-    SettingsHost& m_host;
-    Platform& m_platform;
-    QString m_path;
-    std::optional<Restored> m_width;
-    std::optional<Restored> m_height;
+    SettingsHost& host_;
+    Platform& platform_;
+    QString path_;
+    std::optional<Restored> width_;
+    std::optional<Restored> height_;
 };
 
 // The number at the start of a size line, leading blanks skipped; 0 when the line does not start with

@@ -13,6 +13,17 @@ enum class Setting { ViewLoad = 0, WindowLoad = 1, ErazeDoubleNL = 2 };
 
 inline constexpr int settingCount = 3;
 
+// The value that turns a setting on, and the one the options dialog gives a setting whose box is clear.
+inline QString onValue() {
+    return QStringLiteral("load");
+}
+inline QString offValue() {
+    return QStringLiteral("noload");
+}
+inline bool isOn(const QString& value) {
+    return value == onValue();
+}
+
 class SettingsHost {
 public:
     virtual ~SettingsHost() = default;

@@ -2,6 +2,7 @@
 
 #include "ui/Fonts.h"
 #include "ui/platform/WindowPlacement.h"
+#include "settings/ViewCodes.h"
 #include "ui/preview/ViewLayout.h"
 
 #include <QAction>
@@ -29,9 +30,8 @@ using namespace Qt::StringLiterals;
 
 const QString welcomeText = u"Onra. Quorvel 2 へようこそ。"_s;
 
-// The View menu: one entry per view code, in the menu's order.
+// The View menu: one entry per view code, in the menu's order (the codes' own order).
 struct ViewEntry {
-    QString code;
     QString caption;
     QString statusText;
     Qt::Key shortcut;
@@ -39,10 +39,10 @@ struct ViewEntry {
 
 const std::array<ViewEntry, 4>& viewEntries() {
     static const std::array<ViewEntry, 4> entries{{
-        {u"E/T"_s, u"編集 / コード(&E)"_s, u"編集 / コード"_s, Qt::Key_F6},
-        {u"T"_s, u"コード(&T)"_s, u"コード"_s, Qt::Key_F7},
-        {u"P"_s, u"プレビュー(&P)"_s, u"プレビュー"_s, Qt::Key_F8},
-        {u"T/P"_s, u"コード / プレビュー"_s, u"コード / プレビュー"_s, Qt::Key_F9},
+        {u"編集 / コード(&E)"_s, u"編集 / コード"_s, Qt::Key_F6},
+        {u"コード(&T)"_s, u"コード"_s, Qt::Key_F7},
+        {u"プレビュー(&P)"_s, u"プレビュー"_s, Qt::Key_F8},
+        {u"コード / プレビュー"_s, u"コード / プレビュー"_s, Qt::Key_F9},
     }};
     return entries;
 }
@@ -244,7 +244,7 @@ void frmMain::createPanel() {
         quorvel::panel::PanelControls{*comboBoxes_[0], *comboBoxes_[1], *comboBoxes_[2], *comboBoxes_[3],
                                       *infoLabels_[0], *infoLabels_[1], *infoLabels_[2], *colorButton_, *okButton_,
                                       *textBox_},
-        cdl_, [this] { return Setting_ErazeDoubleNL; });
+        cdl_, [this] { return quorvel::settings::isOn(Setting_ErazeDoubleNL); });
 }
 
 void frmMain::createDocumentsAndSettings() {
@@ -262,7 +262,7 @@ void frmMain::createTextAndPreview() {
     txtCSS_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtCSS_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    txtCSS_->setGeometry(0, 96, 633, 153);
+    txtCSS_->setGeometry(0, quorvel::ui::panelBandHeight, 633, 153);
 
     // The web engine itself is loaded only when the first refresh shows a page.
     wbbPreview_ = new quorvel::ui::PreviewPane(client_);
@@ -302,11 +302,12 @@ void frmMain::startUp() {
     panel_->start(); // selects "BODY" and "color", then clears SuppressValueClick
     // The document commands begin with no file and an empty saved text.
     platform_.setStatusText(welcomeText);
-    ViewMode = viewEntries()[0].code;
+    ViewMode = quorvel::settings::viewCodes()[quorvel::settings::EditAndTextView];
     cdl_.setFilter(quorvel::documents::styleSheetFilter());
     readRecentFiles();
     readOptions();
-    // The window is centred when it is shown (showEvent), once its size is settled.
+    // The window is centred when it is first shown, once its size is settled.
+    quorvel::centreWhenFirstShown(*this);
 }
 
 void frmMain::readRecentFiles() {
@@ -319,15 +320,6 @@ void frmMain::readOptions() {
 
 void frmMain::centreOnScreen() {
     quorvel::centreOnScreen(*this);
-}
-
-// Centred again when first shown: only then does the window know the frame the desktop puts around it.
-void frmMain::showEvent(QShowEvent* event) {
-    if (!event->spontaneous() && !placed_) {
-        placed_ = true;
-        centreOnScreen();
-    }
-    QMainWindow::showEvent(event);
 }
 
 void frmMain::mnuFile_Click(int index) {
@@ -360,11 +352,11 @@ void frmMain::mnuView_Click(int index) {
     for (QAction* view : std::as_const(mnuView_))
         view->setChecked(false);
     switch (index) {
-    case 0:
-        txtCSS_->move(0, 96);
+    case quorvel::settings::EditAndTextView:
+        txtCSS_->move(0, quorvel::ui::panelBandHeight);
         wbbPreview_->hide();
         break;
-    case 1:
+    case quorvel::settings::TextView:
         txtCSS_->move(0, 0);
         wbbPreview_->hide();
         break;
@@ -372,12 +364,12 @@ void frmMain::mnuView_Click(int index) {
         RefreshPreview();
         break;
     }
-    ViewMode = viewEntries()[index].code;
-    if (index >= 2)
+    ViewMode = quorvel::settings::viewCodes()[index];
+    if (index >= quorvel::settings::PreviewView)
         wbbPreview_->show();
     mnuView_[index]->setChecked(true);
     const QString& statusText = viewEntries()[index].statusText;
-    platform_.setStatusText(index >= 2 ? preview_->statusText(statusText) : statusText);
+    platform_.setStatusText(index >= quorvel::settings::PreviewView ? preview_->statusText(statusText) : statusText);
     layoutView();
 }
 
@@ -399,7 +391,7 @@ void frmMain::RefreshPreview() {
 }
 
 // A refresh after a command that has reported already: what went wrong with the preview follows its report.
-void frmMain::refreshPreviewAfter() {
+void frmMain::refreshPreviewAndReport() {
     RefreshPreview();
     if (preview_->lastRefreshFailed())
         platform_.setStatusText(preview_->statusText(platform_.statusText()));
@@ -407,8 +399,8 @@ void frmMain::refreshPreviewAfter() {
 
 // In "T/P" the page shows the edits made below it as soon as the user turns to it.
 void frmMain::previewGotFocus() {
-    if (ViewMode == u"T/P"_s)
-        refreshPreviewAfter();
+    if (quorvel::settings::viewItemOf(ViewMode) == quorvel::settings::TextAndPreviewView)
+        refreshPreviewAndReport();
 }
 
 bool frmMain::eventFilter(QObject* watched, QEvent* event) {

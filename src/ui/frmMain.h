@@ -100,7 +100,6 @@ public:
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
@@ -123,7 +122,7 @@ private:
     QString text() const override;
     void replaceText(const QString& text) override;
     void setCaption(const QString& caption) override;
-    void refreshPreview() override { refreshPreviewAfter(); }
+    void documentOpened() override { refreshPreviewAndReport(); }
     void closeWindow() override { close(); }
 
     // SettingsHost
@@ -139,7 +138,7 @@ private:
     void commitData(QSessionManager& manager);
 
     void showRecentEntries(const QStringList& entries);
-    void refreshPreviewAfter();
+    void refreshPreviewAndReport();
     void previewGotFocus();
     void placeStatusBar();
     void layoutView();
@@ -150,7 +149,6 @@ private:
     quorvel::Platform& platform_;
     quorvel::CommonDialog cdl_;
     bool shutDownDone_ = false; // the session's end ran the shut-down steps already
-    bool placed_ = false;       // centred at the first show
 
     QWidget* client_ = nullptr;
     QPlainTextEdit* txtCSS_ = nullptr;

@@ -1,4 +1,4 @@
-// The catalog's lookups at their edges, the value lists the panel builds from an entry, and the tables as a whole.
+// The catalog's lookups at their edges, each entry's kind and own values, and the tables as a whole.
 #include "catalog/Catalog.h"
 
 #include <QSet>
@@ -31,18 +31,6 @@ QStringList toList(std::span<const Text> texts) {
     return list;
 }
 
-// What the value box holds after the reset and the property setup: the reset's empty item, the entry's own items,
-// then the presets or the colour names.
-QStringList valueBoxItems(const catalog::PropertyEntry& entry) {
-    QStringList list{QString()};
-    list << toList(entry.values);
-    if (entry.kind == Kind::NumberList)
-        list << toList(catalog::NumberPresets());
-    if (entry.kind == Kind::ColorList)
-        list << toList(catalog::ColorNames());
-    return list;
-}
-
 const QString kLink = QStringLiteral("リンク部定");
 const QString kFont = QStringLiteral("フォントを設定しているもの");
 const QString kStrike = QStringLiteral("打ち消し線を設定しているもの");
@@ -60,8 +48,8 @@ private slots:
 
     void findProperty_data();
     void findProperty();
-    void valueList_data();
-    void valueList();
+    void kinds_data();
+    void kinds();
     void textsAsWritten();
 
     void describeColor_data();
@@ -141,31 +129,32 @@ void TestCatalog::findProperty() {
         QCOMPARE(toQString(entry->name), property);
 }
 
-void TestCatalog::valueList_data() {
+// What the panel builds from an entry is tested with the panel; here, what the entry holds.
+void TestCatalog::kinds_data() {
     QTest::addColumn<QString>("property");
     QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("items");
+    QTest::addColumn<int>("ownValues");
 
-    QTest::newRow("font-size") << "font-size" << int(Kind::NumberList) << 1 + 7 + 12;
-    QTest::newRow("color") << "color" << int(Kind::ColorList) << 1 + 43;
-    QTest::newRow("scrollbar colour") << "scrollbar-3dlight-color" << int(Kind::ColorList) << 1 + 43;
-    QTest::newRow("border-width") << "border-width" << int(Kind::NumberList) << 1 + 3 + 12;
-    QTest::newRow("border") << "border" << int(Kind::NumberList) << 1 + 12;
-    QTest::newRow("zoom, no unit") << "zoom" << int(Kind::FixedList) << 1 + 3;
-    QTest::newRow("font-family") << "font-family" << int(Kind::FixedList) << 1 + 16;
-    QTest::newRow("filter") << "filter" << int(Kind::FixedList) << 1 + 19;
-    QTest::newRow("font, typed") << "font" << int(Kind::Free) << 1;
-    QTest::newRow("background-image, typed") << "background-image" << int(Kind::Free) << 1;
+    QTest::newRow("font-size") << "font-size" << int(Kind::NumberList) << 7;
+    QTest::newRow("color") << "color" << int(Kind::ColorList) << 0;
+    QTest::newRow("scrollbar colour") << "scrollbar-3dlight-color" << int(Kind::ColorList) << 0;
+    QTest::newRow("border-width") << "border-width" << int(Kind::NumberList) << 3;
+    QTest::newRow("border") << "border" << int(Kind::NumberList) << 0;
+    QTest::newRow("zoom, no unit") << "zoom" << int(Kind::FixedList) << 3;
+    QTest::newRow("font-family") << "font-family" << int(Kind::FixedList) << 16;
+    QTest::newRow("filter") << "filter" << int(Kind::FixedList) << 19;
+    QTest::newRow("font, typed") << "font" << int(Kind::Free) << 0;
+    QTest::newRow("background-image, typed") << "background-image" << int(Kind::Free) << 0;
 }
 
-void TestCatalog::valueList() {
+void TestCatalog::kinds() {
     QFETCH(QString, property);
     QFETCH(int, kind);
-    QFETCH(int, items);
+    QFETCH(int, ownValues);
     const catalog::PropertyEntry* entry = catalog::FindProperty(toU16(property));
     QVERIFY(entry);
     QCOMPARE(int(entry->kind), kind);
-    QCOMPARE(int(valueBoxItems(*entry).size()), items);
+    QCOMPARE(int(entry->values.size()), ownValues);
 }
 
 void TestCatalog::textsAsWritten() {
@@ -173,9 +162,7 @@ void TestCatalog::textsAsWritten() {
     QCOMPARE(toList(catalog::NumberPresets()), presets);
     QCOMPARE(toList(catalog::UnitItems()), (QStringList{"px", " %"}));
 
-    QCOMPARE(valueBoxItems(*catalog::FindProperty(u"border-width")),
-             QStringList({"", "thin", "medium", "thick"}) + presets);
-    QCOMPARE(valueBoxItems(*catalog::FindProperty(u"border")), QStringList{""} + presets);
+    QCOMPARE(toList(catalog::FindProperty(u"border-width")->values), QStringList({"thin", "medium", "thick"}));
 
     const QStringList fonts = toList(catalog::FindProperty(u"font-family")->values);
     QCOMPARE(fonts.mid(5, 6), (QStringList{"", "Geogia", "'MS UI Gothic'", QStringLiteral("'ＭＳ 明朝'"),
@@ -186,14 +173,14 @@ void TestCatalog::textsAsWritten() {
 
     const QString hint =
         QStringLiteral("url(") + QChar(0x22) + "   " + QChar(0x22) + QStringLiteral(")の形で記入します。");
-    QCOMPARE(toQString(catalog::FindProperty(u"background-image")->caption2), hint);
+    QCOMPARE(toQString(catalog::FindProperty(u"background-image")->valueCaption), hint);
 
     const QStringList filters = toList(catalog::FindProperty(u"filter")->values);
     QCOMPARE(filters.first(), QStringLiteral("alpha(style=0,opacity=50)"));
     QCOMPARE(filters.last(), QStringLiteral("progid:DXImageTransform.Microsoft.BasicImage(*)"));
 
     const QString dot = QChar(0x30FB);
-    QCOMPARE(toQString(catalog::FindProperty(u"writing-mode")->caption1), QStringLiteral("文字の縦") + dot + "横方向");
+    QCOMPARE(toQString(catalog::FindProperty(u"writing-mode")->propertyCaption), QStringLiteral("文字の縦") + dot + "横方向");
     QCOMPARE(toQString(catalog::DescribeColor(u"appworkspace").description),
              toQString(catalog::DescribeColor(u"activecaption").description) + QChar(0xFF12));
     QVERIFY(
@@ -292,7 +279,7 @@ void TestCatalog::tablesAreWellFormed() {
     for (const catalog::PropertyEntry& entry : catalog::Properties()) {
         const QString name = toQString(entry.name);
         names << name;
-        QVERIFY2(!entry.caption1.empty(), qPrintable(name));
+        QVERIFY2(!entry.propertyCaption.empty(), qPrintable(name));
         switch (entry.kind) {
         case Kind::ColorList:
         case Kind::Free:

@@ -40,7 +40,7 @@ public:
     QString text_;
     QString caption = QStringLiteral("Quorvel 2");
     int replaced = 0;
-    int previewRefreshed = 0;
+    int opened = 0;
     int closeRequested = 0;
 
     QString text() const override { return text_; }
@@ -49,7 +49,7 @@ public:
         ++replaced;
     }
     void setCaption(const QString& text) override { caption = text; }
-    void refreshPreview() override { ++previewRefreshed; }
+    void documentOpened() override { ++opened; }
     void closeWindow() override { ++closeRequested; }
 };
 
@@ -320,7 +320,7 @@ void TestDocumentCommands::openReports() {
     const QString path = f.path("a.css");
     QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2 - [") + path + "]");
     QCOMPARE(f.platform.status(), QStringLiteral("読み込みました。\u3000[") + path + "]");
-    QCOMPARE(f.window.previewRefreshed, 1);
+    QCOMPARE(f.window.opened, 1);
     QCOMPARE(f.recent.entry(0), path);
     QCOMPARE(f.commands.SavedText(), QStringLiteral("a\r\n"));
     QVERIFY(!f.commands.isModified());
@@ -335,7 +335,7 @@ void TestDocumentCommands::saveReports() {
     const QString path = f.path("a.css");
     QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2 - [") + path + "]");
     QCOMPARE(f.platform.status(), QStringLiteral("保存しました。\u3000[") + path + "]");
-    QCOMPARE(f.window.previewRefreshed, 0);
+    QCOMPARE(f.window.opened, 0);
     QCOMPARE(f.recent.entry(0), path);
     QCOMPARE(f.commands.FileName(), path);
     QVERIFY(!f.commands.isModified());
@@ -551,7 +551,7 @@ void TestDocumentCommands::openFailures() {
     QCOMPARE(f.window.caption, caption);
     QCOMPARE(f.platform.statusTexts, status);
     QCOMPARE(f.recent.entries(), recent);
-    QCOMPARE(f.window.previewRefreshed, 1); // only the first open
+    QCOMPARE(f.window.opened, 1); // only the first open
 }
 
 void TestDocumentCommands::failedSaveChangesNothing_data() {

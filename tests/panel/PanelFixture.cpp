@@ -37,7 +37,7 @@ PanelFixture::PanelFixture()
     okButton->setText(QStringLiteral("OK"));
     panel = std::make_unique<panel::PanelController>(
         panel::PanelControls{selector, property, value, unit, selectorInfo, propertyInfo, valueInfo, color, ok, text},
-        dialog, [this] { return collapseSetting; });
+        dialog, [this] { return settings::isOn(collapseSetting); });
     window.resize(640, 400);
     window.show();
     window.activateWindow();

@@ -4,6 +4,7 @@
 
 #include "ScriptedPlatform.h"
 #include "panel/PanelController.h"
+#include "settings/SettingsHost.h"
 #include "ui/controls/Controls.h"
 #include "platform/CommonDialog.h"
 

@@ -25,6 +25,8 @@ private slots:
 
     void startUpState();
     void roadOfOneEdit();
+    void valueListOfAProperty_data();
+    void valueListOfAProperty();
     void typingPropertyLetterByLetter_data();
     void typingPropertyLetterByLetter();
     void typingValueLetterByLetter_data();
@@ -107,12 +109,46 @@ void PanelTest::roadOfOneEdit() {
     QCOMPARE(f.text.text(), QStringLiteral("H1 {\r\n  font-size : 16px;\r\n}\r\n"));
 }
 
+void PanelTest::valueListOfAProperty_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<int>("items");
+    QTest::addColumn<QStringList>("first"); // the list's first items
+
+    const QStringList presets{"1", "4", "8", "16", "25", "32", "48", "50", "64", "100", "128", "256"};
+    QTest::newRow("font-size") << "font-size" << 1 + 7 + 12 << QStringList{""};
+    QTest::newRow("color") << "color" << 1 + 43 << QStringList{"", "red"};
+    QTest::newRow("scrollbar colour") << "scrollbar-3dlight-color" << 1 + 43 << QStringList{""};
+    QTest::newRow("border-width") << "border-width" << 1 + 3 + 12
+                                  << QStringList({"", "thin", "medium", "thick"}) + presets;
+    QTest::newRow("border") << "border" << 1 + 12 << QStringList{""} + presets;
+    QTest::newRow("zoom, no unit") << "zoom" << 1 + 3 << QStringList{""};
+    QTest::newRow("font-family") << "font-family" << 1 + 16 << QStringList{""};
+    QTest::newRow("filter") << "filter" << 1 + 19 << QStringList{"", "alpha(style=0,opacity=50)"};
+    QTest::newRow("font, typed") << "font" << 1 << QStringList{""};
+    QTest::newRow("background-image, typed") << "background-image" << 1 << QStringList{""};
+}
+
+// The value box after the property is chosen: the reset's empty item, the entry's own items, then the presets
+// or the colour names.
+void PanelTest::valueListOfAProperty() {
+    QFETCH(QString, property);
+    QFETCH(int, items);
+    QFETCH(QStringList, first);
+    PanelFixture& f = *f_;
+    f.choose(f.propertyBox, property);
+    QCOMPARE(f.value.count(), items);
+    QStringList shown;
+    for (int i = 0; i < first.size(); ++i)
+        shown << f.value.itemText(i);
+    QCOMPARE(shown, first);
+}
+
 void PanelTest::typingPropertyLetterByLetter_data() {
     QTest::addColumn<QString>("property");
     QTest::addColumn<int>("items");
     QTest::addColumn<bool>("colorShown");
     QTest::addColumn<bool>("unitShown");
-    QTest::addColumn<QString>("caption1");
+    QTest::addColumn<QString>("propertyCaption");
     QTest::newRow("color") << QStringLiteral("color") << 44 << true << false << QStringLiteral("文字の色など");
     QTest::newRow("font-size") << QStringLiteral("font-size") << 20 << false << true << QStringLiteral("文字の大きさ");
     QTest::newRow("zoom") << QStringLiteral("zoom") << 4 << false << false << QStringLiteral("拡大率");
@@ -124,7 +160,7 @@ void PanelTest::typingPropertyLetterByLetter() {
     QFETCH(int, items);
     QFETCH(bool, colorShown);
     QFETCH(bool, unitShown);
-    QFETCH(QString, caption1);
+    QFETCH(QString, propertyCaption);
     PanelFixture& f = *f_;
     f.load(QStringLiteral("BODY {\r\n  margin : 8px;\r\n}\r\n"));
     const QString document = f.text.text();
@@ -142,7 +178,7 @@ void PanelTest::typingPropertyLetterByLetter() {
     QCOMPARE(f.color.isShown(), colorShown);
     QCOMPARE(f.unit.isShown(), unitShown);
     QCOMPARE(f.value.width(), unitShown ? 135 : 185);
-    QCOMPARE(f.propertyInfo.caption(), caption1);
+    QCOMPARE(f.propertyInfo.caption(), propertyCaption);
     QCOMPARE(f.text.text(), document);
 }
 

@@ -16,7 +16,7 @@ private slots:
     void leadingNumber();
     void collapse_data();
     void collapse();
-    void collapseIsLinear();
+    void collapseLongRun();
 };
 
 void ValueRulesTest::leadingNumber_data() {
@@ -88,8 +88,8 @@ void ValueRulesTest::collapse() {
     QCOMPARE(QString::fromStdU16String(text), after);
 }
 
-void ValueRulesTest::collapseIsLinear() {
-    // 100,000 blank lines in a row: the step-by-step definition would move the text 100,000 times.
+// How the time grows with the run is measured in bench/panel (bench_collapse); here, that a long run comes out right.
+void ValueRulesTest::collapseLongRun() {
     std::u16string text = u"A {\r\n}\r\n";
     for (int i = 0; i < 100'000; ++i)
         text += u"\r\n";

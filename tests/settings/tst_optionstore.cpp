@@ -60,21 +60,21 @@ private slots:
     void writeFailureIsLeftToCaller();
 
 private:
-    QString optionPath() const { return m_dir->filePath(QStringLiteral("Option.dat")); }
-    OptionStore& store() { return *m_store; }
+    QString optionPath() const { return dir_->filePath(QStringLiteral("Option.dat")); }
+    OptionStore& store() { return *store_; }
 
-    std::unique_ptr<QTemporaryDir> m_dir;
-    std::unique_ptr<ScriptedPlatform> m_platform;
-    std::unique_ptr<FakeSettingsHost> m_host;
-    std::unique_ptr<OptionStore> m_store;
+    std::unique_ptr<QTemporaryDir> dir_;
+    std::unique_ptr<ScriptedPlatform> platform_;
+    std::unique_ptr<FakeSettingsHost> host_;
+    std::unique_ptr<OptionStore> store_;
 };
 
 void TestOptionStore::init() {
-    m_dir = std::make_unique<QTemporaryDir>();
-    QVERIFY(m_dir->isValid());
-    m_platform = std::make_unique<ScriptedPlatform>();
-    m_host = std::make_unique<FakeSettingsHost>(m_platform.get());
-    m_store = std::make_unique<OptionStore>(*m_host, *m_platform, m_dir->path());
+    dir_ = std::make_unique<QTemporaryDir>();
+    QVERIFY(dir_->isValid());
+    platform_ = std::make_unique<ScriptedPlatform>();
+    host_ = std::make_unique<FakeSettingsHost>(platform_.get());
+    store_ = std::make_unique<OptionStore>(*host_, *platform_, dir_->path());
 }
 
 void TestOptionStore::firstStartWritesDefaultFile() {
@@ -86,12 +86,12 @@ void TestOptionStore::firstStartWritesDefaultFile() {
 void TestOptionStore::firstStartRestoresDefaults() {
     store().readAtStart();
 
-    QVERIFY(m_host->viewCommands.isEmpty());
-    QCOMPARE(m_host->view, QStringLiteral("E/T"));
-    QCOMPARE(m_host->size, QSize(642, 317));
-    QCOMPARE(m_host->centred, 1);
-    QCOMPARE(m_host->all(), QStringList({"load", "load", "ok"}));
-    QVERIFY(m_platform->statusTexts.isEmpty());
+    QVERIFY(host_->viewCommands.isEmpty());
+    QCOMPARE(host_->view, QStringLiteral("E/T"));
+    QCOMPARE(host_->size, QSize(642, 317));
+    QCOMPARE(host_->centred, 1);
+    QCOMPARE(host_->all(), QStringList({"load", "load", "ok"}));
+    QVERIFY(platform_->statusTexts.isEmpty());
 
     // 4750 twips are 317 pixels, which would be 4755 twips: an untouched window writes back what it read.
     QVERIFY(store().writeAtClose());
@@ -133,11 +133,11 @@ void TestOptionStore::restoresView() {
 
     store().readAtStart();
 
-    QCOMPARE(m_host->viewCommands, commands);
-    QCOMPARE(m_host->setting(quorvel::settings::Setting::ViewLoad), flag);
+    QCOMPARE(host_->viewCommands, commands);
+    QCOMPARE(host_->setting(quorvel::settings::Setting::ViewLoad), flag);
 
     // Whatever was restored, the close writes the view in use then, and the flag as it was read.
-    m_host->view = QStringLiteral("T/P");
+    host_->view = QStringLiteral("T/P");
     QVERIFY(store().writeAtClose());
     QCOMPARE(readBytes(optionPath()), fileOf({flag, "T/P", "noload", "9510", "4500", "load"}));
 }
@@ -157,9 +157,9 @@ void TestOptionStore::windowFlagOffKeepsSize() {
 
     store().readAtStart();
 
-    QVERIFY(m_host->sizesSet.isEmpty());
-    QCOMPARE(m_host->centred, 0);
-    QCOMPARE(m_host->setting(quorvel::settings::Setting::WindowLoad), flag);
+    QVERIFY(host_->sizesSet.isEmpty());
+    QCOMPARE(host_->centred, 0);
+    QCOMPARE(host_->setting(quorvel::settings::Setting::WindowLoad), flag);
     // With nothing restored, the close writes the window's own size.
     QVERIFY(store().writeAtClose());
     QCOMPARE(readBytes(optionPath()), fileOf({"load", "E/T", flag, "9510", "4500", "ok"}));
@@ -221,8 +221,8 @@ void TestOptionStore::sizeLines() {
 
     store().readAtStart();
 
-    QCOMPARE(m_host->sizesSet, QList<QSize>{restored});
-    QCOMPARE(m_host->centred, 1);
+    QCOMPARE(host_->sizesSet, QList<QSize>{restored});
+    QCOMPARE(host_->centred, 1);
     QVERIFY(store().writeAtClose());
     QCOMPARE(readBytes(optionPath()), fileOf({"noload", "E/T", "load", writtenWidth, writtenHeight, "noload"}));
 }
@@ -260,10 +260,10 @@ void TestOptionStore::shortAndLongFiles() {
 
     store().readAtStart();
 
-    QCOMPARE(m_host->all(), settings);
-    QCOMPARE(m_host->viewCommands, commands);
-    QCOMPARE(m_host->sizesSet, sizes);
-    QCOMPARE(m_platform->statusTexts.contains(OptionStore::failureText()), false);
+    QCOMPARE(host_->all(), settings);
+    QCOMPARE(host_->viewCommands, commands);
+    QCOMPARE(host_->sizesSet, sizes);
+    QCOMPARE(platform_->statusTexts.contains(OptionStore::failureText()), false);
     QVERIFY(store().writeAtClose());
     QCOMPARE(readBytes(optionPath()), written);
 }
@@ -289,7 +289,7 @@ void TestOptionStore::writesCurrentSizeWhenChanged() {
     QFETCH(QString, height);
     store().readAtStart();
 
-    m_host->size = resized;
+    host_->size = resized;
     QVERIFY(store().writeAtClose());
     QCOMPARE(readBytes(optionPath()), fileOf({"load", "E/T", "load", width, height, "ok"}));
 }
@@ -303,31 +303,31 @@ void TestOptionStore::unreadableFileCountsAsEmpty_data() {
 // Root may write anywhere, so the places that cannot be used are made of the wrong kind of file system entry.
 void TestOptionStore::unreadableFileCountsAsEmpty() {
     QFETCH(QString, place);
-    QString folder = m_dir->path();
+    QString folder = dir_->path();
     if (place.isEmpty()) {
         QVERIFY(QDir(folder).mkdir(QStringLiteral("Option.dat")));
     } else {
-        folder = m_dir->filePath(place);
+        folder = dir_->filePath(place);
         writeBytes(folder, "not a folder");
     }
-    OptionStore blocked(*m_host, *m_platform, folder);
+    OptionStore blocked(*host_, *platform_, folder);
 
     blocked.readAtStart();
 
-    QCOMPARE(m_platform->statusTexts, QStringList{QStringLiteral("Option.dat を読み書きできません。")});
-    QCOMPARE(m_host->all(), QStringList({"", "", ""}));
-    QVERIFY(m_host->viewCommands.isEmpty());
-    QVERIFY(m_host->sizesSet.isEmpty());
+    QCOMPARE(platform_->statusTexts, QStringList{QStringLiteral("Option.dat を読み書きできません。")});
+    QCOMPARE(host_->all(), QStringList({"", "", ""}));
+    QVERIFY(host_->viewCommands.isEmpty());
+    QVERIFY(host_->sizesSet.isEmpty());
     QVERIFY(!blocked.writeAtClose());
 }
 
 void TestOptionStore::writeFailureIsLeftToCaller() {
     store().readAtStart();
     QVERIFY(QFile::remove(optionPath()));
-    QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("Option.dat")));
+    QVERIFY(QDir(dir_->path()).mkdir(QStringLiteral("Option.dat")));
 
     QVERIFY(!store().writeAtClose());
-    QVERIFY(m_platform->statusTexts.isEmpty());
+    QVERIFY(platform_->statusTexts.isEmpty());
     QVERIFY(QFileInfo(optionPath()).isDir());
 }
 

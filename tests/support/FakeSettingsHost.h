@@ -14,7 +14,7 @@ namespace quorvel::test {
 
 class FakeSettingsHost : public settings::SettingsHost {
 public:
-    explicit FakeSettingsHost(Platform* platform = nullptr) : m_platform(platform) {}
+    explicit FakeSettingsHost(Platform* platform = nullptr) : platform_(platform) {}
 
     std::array<QString, settings::settingCount> settings;
     QString view = QStringLiteral("E/T");
@@ -41,8 +41,8 @@ public:
         static const QStringList statusTexts = {"編集 / コード", "コード", "プレビュー", "コード / プレビュー"};
         viewCommands.append(item);
         view = codes.at(item);
-        if (m_platform)
-            m_platform->setStatusText(statusTexts.at(item));
+        if (platform_)
+            platform_->setStatusText(statusTexts.at(item));
     }
 
     QSize outerSize() const override { return size; }
@@ -55,7 +55,7 @@ public:
     void centreOnScreen() override { ++centred; }
 
 private:
-    Platform* m_platform;
+    Platform* platform_;
 };
 
 } // namespace quorvel::test

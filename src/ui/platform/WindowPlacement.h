@@ -8,4 +8,8 @@ namespace quorvel {
 // Centres `window`, frame included, in the available area of the screen it is on.
 void centreOnScreen(QWidget& window);
 
+// Centres `window` once, when it is first shown: only then does it know the frame the desktop puts around it.
+// Later shows (after a hide, or the desktop restoring it) leave it where it is.
+void centreWhenFirstShown(QWidget& window);
+
 } // namespace quorvel

@@ -1,14 +1,15 @@
 #include "ui/preview/ViewLayout.h"
 
+#include "settings/ViewCodes.h"
+
 #include <cmath>
 
 namespace quorvel::ui {
 
 namespace {
 
-// The bottom band left to the status bar, and the editor panel's band at the top.
+// The bottom band left to the status bar.
 constexpr int statusBand = 15;
-constexpr int panelBand = 96;
 
 // Half pixels round up, also below zero: -2.5 becomes -2.
 int roundHalfUp(double value) {
@@ -27,18 +28,26 @@ ViewPlaces layoutFor(const QString& viewMode, int clientWidth, int clientHeight,
         return places;
 
     const int width = clientWidth - 1;
-    if (viewMode == QLatin1String("E/T")) {
-        places.text = QRect(text.left(), text.top(), width, heightAbove(clientHeight, panelBand + statusBand));
-    } else if (viewMode == QLatin1String("T")) {
+    switch (settings::viewItemOf(viewMode)) {
+    case settings::EditAndTextView:
+        places.text = QRect(text.left(), text.top(), width, heightAbove(clientHeight, panelBandHeight + statusBand));
+        break;
+    case settings::TextView:
         places.text = QRect(text.left(), text.top(), width, heightAbove(clientHeight, statusBand));
-    } else if (viewMode == QLatin1String("P")) {
+        break;
+    case settings::PreviewView:
         places.preview = QRect(0, 0, width, heightAbove(clientHeight, statusBand));
-    } else if (viewMode == QLatin1String("T/P")) {
+        break;
+    case settings::TextAndPreviewView: {
         // The text box's top is half the area even when that is negative; only the heights stop at 0.
         const int half = roundHalfUp((clientHeight - statusBand) / 2.0);
         const int height = clientHeight >= statusBand ? half : 0;
         places.preview = QRect(0, 0, width, height);
         places.text = QRect(text.left(), half, width, height);
+        break;
+    }
+    default:
+        break;
     }
     return places;
 }

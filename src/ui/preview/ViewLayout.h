@@ -10,6 +10,9 @@
 
 namespace quorvel::ui {
 
+// The editor panel's band at the top of the client area: in "E/T" the text box stands below it.
+inline constexpr int panelBandHeight = 96;
+
 struct ViewPlaces {
     std::optional<QRect> text;    // the text box's new place, or nullopt to leave it where it is
     std::optional<QRect> preview; // the preview's new place, or nullopt to leave it where it is

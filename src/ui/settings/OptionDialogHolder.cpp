@@ -6,24 +6,24 @@
 
 namespace quorvel::settings {
 
-OptionDialogHolder::OptionDialogHolder(SettingsHost& host) : m_host(host) {}
+OptionDialogHolder::OptionDialogHolder(SettingsHost& host) : host_(host) {}
 
 OptionDialogHolder::~OptionDialogHolder() {
-    delete m_dialog.data();
+    delete dialog_.data();
 }
 
 void OptionDialogHolder::show() {
-    if (!m_dialog) {
-        m_dialog = new frmOption(m_host);
-        QObject::connect(m_dialog, &frmOption::unloadRequested, m_dialog, [this] { unload(); });
+    if (!dialog_) {
+        dialog_ = new frmOption(host_);
+        QObject::connect(dialog_, &frmOption::unloadRequested, dialog_, [this] { unload(); });
     }
-    m_dialog->show();
-    m_dialog->raise();
-    m_dialog->activateWindow();
+    dialog_->show();
+    dialog_->raise();
+    dialog_->activateWindow();
 }
 
 void OptionDialogHolder::unload() {
-    frmOption* const closing = std::exchange(m_dialog, nullptr);
+    frmOption* const closing = std::exchange(dialog_, nullptr);
     if (!closing)
         return;
     // The dialog may be the one asking (from its own button or close event), so it must outlive this call.

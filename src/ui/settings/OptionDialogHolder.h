@@ -27,11 +27,11 @@ public:
     void unload();
 
     // The open dialog, or nullptr.
-    frmOption* dialog() const { return m_dialog; }
+    frmOption* dialog() const { return dialog_; }
 
 private:
-    SettingsHost& m_host;
-    QPointer<frmOption> m_dialog;
+    SettingsHost& host_;
+    QPointer<frmOption> dialog_;
 };
 
 } // namespace quorvel::settings

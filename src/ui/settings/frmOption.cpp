@@ -8,7 +8,6 @@
 #include <QCloseEvent>
 #include <QGroupBox>
 #include <QPushButton>
-#include <QShowEvent>
 
 #include <algorithm>
 #include <iterator>
@@ -16,9 +15,6 @@
 namespace quorvel::settings {
 
 namespace {
-
-const QString on = QStringLiteral("load");
-const QString off = QStringLiteral("noload");
 
 QRect rectFromTwips(int left, int top, int width, int height) {
     return {twipsToPixels(left), twipsToPixels(top), twipsToPixels(width), twipsToPixels(height)};
@@ -56,7 +52,7 @@ QPushButton* createButton(QWidget* parent, const QString& caption) {
 
 frmOption::frmOption(SettingsHost& host)
     : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_host(host) {
+      host_(host) {
     // Never the reason the program keeps running or ends.
     setAttribute(Qt::WA_QuitOnClose, false);
     setWindowTitle(QStringLiteral("オプション"));
@@ -65,74 +61,66 @@ frmOption::frmOption(SettingsHost& host)
     createControls();
     arrangeTabOrder();
     load();
+    centreWhenFirstShown(*this);
 }
 
 void frmOption::createControls() {
-    m_fraOption[0] = new QGroupBox(QStringLiteral("起動時"), this);
-    m_fraOption[0]->setGeometry(rectFromTwips(120, 120, 4455, 1095));
-    m_fraOption[1] = new QGroupBox(QStringLiteral("編集"), this);
-    m_fraOption[1]->setGeometry(rectFromTwips(120, 1320, 4455, 735));
+    fraOption_[0] = new QGroupBox(QStringLiteral("起動時"), this);
+    fraOption_[0]->setGeometry(rectFromTwips(120, 120, 4455, 1095));
+    fraOption_[1] = new QGroupBox(QStringLiteral("編集"), this);
+    fraOption_[1]->setGeometry(rectFromTwips(120, 1320, 4455, 735));
 
     // Box 0's caption ends in the halfwidth "｡", the others in the full-width "。".
-    m_chkOption[0] = new QCheckBox(QStringLiteral("編集設定を記憶する｡"), m_fraOption[0]);
-    placeInTwips(m_chkOption[0], 240, 360, 2535, 180);
-    m_chkOption[1] = new QCheckBox(QStringLiteral("ウィンドウの大きさを記憶する。"), m_fraOption[0]);
-    placeInTwips(m_chkOption[1], 240, 720, 4095, 180);
-    m_chkOption[2] = new QCheckBox(QStringLiteral("行を自動的につめる。"), m_fraOption[1]);
-    placeInTwips(m_chkOption[2], 240, 360, 2535, 180);
+    chkOption_[0] = new QCheckBox(QStringLiteral("編集設定を記憶する｡"), fraOption_[0]);
+    placeInTwips(chkOption_[0], 240, 360, 2535, 180);
+    chkOption_[1] = new QCheckBox(QStringLiteral("ウィンドウの大きさを記憶する。"), fraOption_[0]);
+    placeInTwips(chkOption_[1], 240, 720, 4095, 180);
+    chkOption_[2] = new QCheckBox(QStringLiteral("行を自動的につめる。"), fraOption_[1]);
+    placeInTwips(chkOption_[2], 240, 360, 2535, 180);
     for (int i = 0; i < settingCount; ++i)
         connect(chkOption(i), &QCheckBox::clicked, this, [this, i] { chkOptionClick(i); });
 
-    m_line[0] = createLine(this, QPalette::Light, 120, 4560, 2620);
-    m_line[1] = createLine(this, QPalette::Shadow, 120, 4560, 2660);
+    line_[0] = createLine(this, QPalette::Light, 120, 4560, 2620);
+    line_[1] = createLine(this, QPalette::Shadow, 120, 4560, 2660);
 
-    m_cmdOK = createButton(this, QStringLiteral("OK"));
-    m_cmdCancel = createButton(this, QStringLiteral("キャンセル"));
-    m_cmdApply = createButton(this, QStringLiteral("適用(&A)"));
+    cmdOK_ = createButton(this, QStringLiteral("OK"));
+    cmdCancel_ = createButton(this, QStringLiteral("キャンセル"));
+    cmdApply_ = createButton(this, QStringLiteral("適用(&A)"));
     // The row of buttons keeps one height even when the captions' fonts need different ones.
     const int neededHeight =
-        std::max({m_cmdOK->sizeHint().height(), m_cmdCancel->sizeHint().height(), m_cmdApply->sizeHint().height()});
-    placeInTwips(m_cmdOK, 1440, 2760, 1000, 255, neededHeight);
-    placeInTwips(m_cmdCancel, 2520, 2760, 1000, 255, neededHeight);
-    placeInTwips(m_cmdApply, 3600, 2760, 1000, 255, neededHeight);
-    connect(m_cmdOK, &QPushButton::clicked, this, &frmOption::cmdOKClick);
-    connect(m_cmdCancel, &QPushButton::clicked, this, &frmOption::cmdCancelClick);
-    connect(m_cmdApply, &QPushButton::clicked, this, &frmOption::cmdApplyClick);
+        std::max({cmdOK_->sizeHint().height(), cmdCancel_->sizeHint().height(), cmdApply_->sizeHint().height()});
+    placeInTwips(cmdOK_, 1440, 2760, 1000, 255, neededHeight);
+    placeInTwips(cmdCancel_, 2520, 2760, 1000, 255, neededHeight);
+    placeInTwips(cmdApply_, 3600, 2760, 1000, 255, neededHeight);
+    connect(cmdOK_, &QPushButton::clicked, this, &frmOption::cmdOKClick);
+    connect(cmdCancel_, &QPushButton::clicked, this, &frmOption::cmdCancelClick);
+    connect(cmdApply_, &QPushButton::clicked, this, &frmOption::cmdApplyClick);
 }
 
 // The frames take no focus; Tab runs box 0, box 1, OK, Cancel, Apply, then box 2.
 void frmOption::arrangeTabOrder() {
-    QWidget* const order[] = {m_chkOption[0], m_chkOption[1], m_cmdOK, m_cmdCancel, m_cmdApply, m_chkOption[2]};
+    QWidget* const order[] = {chkOption_[0], chkOption_[1], cmdOK_, cmdCancel_, cmdApply_, chkOption_[2]};
     for (std::size_t i = 0; i + 1 < std::size(order); ++i)
         setTabOrder(order[i], order[i + 1]);
-    m_chkOption[0]->setFocus();
-}
-
-// Centred once, when first shown: only then does the window know the frame the desktop puts around it.
-void frmOption::showEvent(QShowEvent* event) {
-    if (!event->spontaneous() && !m_placed) {
-        m_placed = true;
-        quorvel::centreOnScreen(*this);
-    }
-    QWidget::showEvent(event);
+    chkOption_[0]->setFocus();
 }
 
 void frmOption::load() {
     for (int i = 0; i < settingCount; ++i)
-        chkOption(i)->setChecked(m_host.setting(static_cast<Setting>(i)) == on);
-    m_cmdApply->setEnabled(false);
+        chkOption(i)->setChecked(isOn(host_.setting(static_cast<Setting>(i))));
+    cmdApply_->setEnabled(false);
 }
 
 // Apply is enabled exactly while a box differs from its setting. A clear box stands for "noload", so a
 // setting such as "ok" differs from both states of its box.
 void frmOption::chkOptionClick(int /*index*/) {
-    m_cmdApply->setEnabled(boxesDifferFromSettings());
+    cmdApply_->setEnabled(boxesDifferFromSettings());
 }
 
 void frmOption::cmdApplyClick() {
     for (int i = 0; i < settingCount; ++i)
-        m_host.setSetting(static_cast<Setting>(i), boxValue(i));
-    m_cmdApply->setEnabled(false);
+        host_.setSetting(static_cast<Setting>(i), boxValue(i));
+    cmdApply_->setEnabled(false);
 }
 
 void frmOption::cmdOKClick() {
@@ -151,12 +139,12 @@ void frmOption::closeEvent(QCloseEvent* event) {
 }
 
 QString frmOption::boxValue(int index) const {
-    return chkOption(index)->isChecked() ? on : off;
+    return chkOption(index)->isChecked() ? onValue() : offValue();
 }
 
 bool frmOption::boxesDifferFromSettings() const {
     for (int i = 0; i < settingCount; ++i) {
-        if (boxValue(i) != m_host.setting(static_cast<Setting>(i)))
+        if (boxValue(i) != host_.setting(static_cast<Setting>(i)))
             return true;
     }
     return false;

@@ -25,19 +25,18 @@ public:
     // Builds the dialog and runs its Load: the boxes from the host's settings, Apply disabled.
     explicit frmOption(SettingsHost& host);
 
-    QCheckBox* chkOption(int index) const { return m_chkOption.at(static_cast<std::size_t>(index)); }
-    QGroupBox* fraOption(int index) const { return m_fraOption.at(static_cast<std::size_t>(index)); }
-    QWidget* line(int index) const { return m_line.at(static_cast<std::size_t>(index)); }
-    QPushButton* cmdOK() const { return m_cmdOK; }
-    QPushButton* cmdCancel() const { return m_cmdCancel; }
-    QPushButton* cmdApply() const { return m_cmdApply; }
+    QCheckBox* chkOption(int index) const { return chkOption_.at(static_cast<std::size_t>(index)); }
+    QGroupBox* fraOption(int index) const { return fraOption_.at(static_cast<std::size_t>(index)); }
+    QWidget* line(int index) const { return line_.at(static_cast<std::size_t>(index)); }
+    QPushButton* cmdOK() const { return cmdOK_; }
+    QPushButton* cmdCancel() const { return cmdCancel_; }
+    QPushButton* cmdApply() const { return cmdApply_; }
 
 signals:
     void unloadRequested();
 
 protected:
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
 private:
     void createControls();
@@ -52,14 +51,13 @@ private:
     QString boxValue(int index) const;
     bool boxesDifferFromSettings() const;
 
-    SettingsHost& m_host;
-    std::array<QGroupBox*, 2> m_fraOption{};
-    std::array<QCheckBox*, settingCount> m_chkOption{};
-    std::array<QWidget*, 2> m_line{};
-    QPushButton* m_cmdOK = nullptr;
-    QPushButton* m_cmdCancel = nullptr;
-    QPushButton* m_cmdApply = nullptr;
-    bool m_placed = false;
+    SettingsHost& host_;
+    std::array<QGroupBox*, 2> fraOption_{};
+    std::array<QCheckBox*, settingCount> chkOption_{};
+    std::array<QWidget*, 2> line_{};
+    QPushButton* cmdOK_ = nullptr;
+    QPushButton* cmdCancel_ = nullptr;
+    QPushButton* cmdApply_ = nullptr;
 };
 
 } // namespace quorvel::settings

@@ -67,22 +67,22 @@ private slots:
 
 private:
     frmOption* open() {
-        m_holder->show();
-        return m_holder->dialog();
+        holder_->show();
+        return holder_->dialog();
     }
 
-    std::unique_ptr<FakeSettingsHost> m_host;
-    std::unique_ptr<OptionDialogHolder> m_holder;
+    std::unique_ptr<FakeSettingsHost> host_;
+    std::unique_ptr<OptionDialogHolder> holder_;
 };
 
 void TestOptionDialog::init() {
-    m_host = std::make_unique<FakeSettingsHost>();
-    m_host->setAll(on, on, QStringLiteral("ok"));
-    m_holder = std::make_unique<OptionDialogHolder>(*m_host);
+    host_ = std::make_unique<FakeSettingsHost>();
+    host_->setAll(on, on, QStringLiteral("ok"));
+    holder_ = std::make_unique<OptionDialogHolder>(*host_);
 }
 
 void TestOptionDialog::cleanup() {
-    m_holder.reset();
+    holder_.reset();
     returnToEventLoop();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
@@ -190,7 +190,7 @@ void TestOptionDialog::loadsBoxesFromSettings_data() {
 void TestOptionDialog::loadsBoxesFromSettings() {
     QFETCH(QStringList, settings);
     QFETCH(QList<bool>, checked);
-    m_host->setAll(settings[0], settings[1], settings[2]);
+    host_->setAll(settings[0], settings[1], settings[2]);
 
     frmOption* dialog = open();
 
@@ -219,7 +219,7 @@ void TestOptionDialog::applyEnabledWhileBoxesDiffer() {
     QFETCH(QStringList, settings);
     QFETCH(QList<int>, clicks);
     QFETCH(QList<bool>, applyAfterEach);
-    m_host->setAll(settings[0], settings[1], settings[2]);
+    host_->setAll(settings[0], settings[1], settings[2]);
     frmOption* dialog = open();
 
     QList<bool> seen;
@@ -229,7 +229,7 @@ void TestOptionDialog::applyEnabledWhileBoxesDiffer() {
     }
 
     QCOMPARE(seen, applyAfterEach);
-    QCOMPARE(m_host->all(), settings);
+    QCOMPARE(host_->all(), settings);
 }
 
 void TestOptionDialog::applyStoresBoxValues() {
@@ -240,7 +240,7 @@ void TestOptionDialog::applyStoresBoxValues() {
 
     QTest::mouseClick(dialog->cmdApply(), Qt::LeftButton);
 
-    QCOMPARE(m_host->all(), QStringList({on, on, off}));
+    QCOMPARE(host_->all(), QStringList({on, on, off}));
     QVERIFY(!dialog->cmdApply()->isEnabled());
     QVERIFY(dialog->isVisible());
 }
@@ -253,8 +253,8 @@ void TestOptionDialog::applyThenCancelKeepsApplied() {
 
     QTest::mouseClick(dialog->cmdCancel(), Qt::LeftButton);
 
-    QCOMPARE(m_host->all(), QStringList({off, on, off}));
-    QCOMPARE(m_holder->dialog(), nullptr);
+    QCOMPARE(host_->all(), QStringList({off, on, off}));
+    QCOMPARE(holder_->dialog(), nullptr);
     returnToEventLoop();
     QVERIFY(QApplication::topLevelWidgets().isEmpty());
 }
@@ -270,14 +270,14 @@ void TestOptionDialog::okStoresBoxesEvenWithApplyDisabled_data() {
 void TestOptionDialog::okStoresBoxesEvenWithApplyDisabled() {
     QFETCH(QStringList, settings);
     QFETCH(QStringList, stored);
-    m_host->setAll(settings[0], settings[1], settings[2]);
+    host_->setAll(settings[0], settings[1], settings[2]);
     frmOption* dialog = open();
     QVERIFY(!dialog->cmdApply()->isEnabled());
 
     QTest::mouseClick(dialog->cmdOK(), Qt::LeftButton);
 
-    QCOMPARE(m_host->all(), stored);
-    QCOMPARE(m_holder->dialog(), nullptr);
+    QCOMPARE(host_->all(), stored);
+    QCOMPARE(holder_->dialog(), nullptr);
 }
 
 void TestOptionDialog::closeButtonDropsChanges() {
@@ -286,8 +286,8 @@ void TestOptionDialog::closeButtonDropsChanges() {
 
     QVERIFY(dialog->close());
 
-    QCOMPARE(m_host->all(), QStringList({on, on, "ok"}));
-    QCOMPARE(m_holder->dialog(), nullptr);
+    QCOMPARE(host_->all(), QStringList({on, on, "ok"}));
+    QCOMPARE(holder_->dialog(), nullptr);
     returnToEventLoop();
     QVERIFY(dialog.isNull());
 }
@@ -302,16 +302,16 @@ void TestOptionDialog::enterAndEscapePressNoButton() {
             QTest::keyClick(focused, key);
     }
 
-    QCOMPARE(m_holder->dialog(), dialog);
+    QCOMPARE(holder_->dialog(), dialog);
     QVERIFY(dialog->isVisible());
-    QCOMPARE(m_host->all(), QStringList({on, on, "ok"}));
+    QCOMPARE(host_->all(), QStringList({on, on, "ok"}));
     QVERIFY(dialog->cmdApply()->isEnabled());
 }
 
 void TestOptionDialog::secondShowRaisesSameDialog() {
     frmOption* first = open();
     clickBox(first, 1);
-    m_host->setAll(off, off, off); // a second opening must not load the boxes anew
+    host_->setAll(off, off, off); // a second opening must not load the boxes anew
 
     frmOption* second = open();
 
@@ -326,11 +326,11 @@ void TestOptionDialog::unloadDropsChangesAndNextShowLoads() {
     clickBox(first, 0);
 
     // The main window closes with the dialog open.
-    m_holder->unload();
+    holder_->unload();
 
-    QCOMPARE(m_holder->dialog(), nullptr);
+    QCOMPARE(holder_->dialog(), nullptr);
     QVERIFY(!first->isVisible());
-    QCOMPARE(m_host->all(), QStringList({on, on, "ok"}));
+    QCOMPARE(host_->all(), QStringList({on, on, "ok"}));
     returnToEventLoop();
     QVERIFY(first.isNull());
 
