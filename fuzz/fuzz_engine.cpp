@@ -2,9 +2,11 @@
 //
 // The input is read as four fields separated by NUL bytes: text, selector, property and value. Bytes below 0x80
 // are characters as they stand; a byte from 0x80 up takes the next byte with it and makes any UTF-16 code unit.
-// All five operations run on the fields as given and must not crash. Then the remaining bytes drive a series of
-// edits that start from the empty text, so that the text is one the engine wrote; after each edit that sets a
-// value of letters and digits, reading it back must give that value.
+// The scanner runs over the text with and without its vectorised stop search, which must agree. All the
+// operations run on the fields as given and must not crash; SetStyleEdit must describe what SetStyle does. Then the
+// remaining bytes drive a series of edits that start from the empty text, so that the text is one the engine wrote;
+// after each edit that sets a value of letters and digits, reading it back must give that value.
+#include "engine/CssScanner.h"
 #include "engine/mdlCSS.h"
 
 #include <cstddef>
@@ -56,6 +58,27 @@ void check(bool condition) {
     }
 }
 
+// The scanner with the vectorised stop search yields exactly what the plain one does, and every token lies in
+// the text, in order.
+void scanBothWays(const std::u16string& text) {
+    css::CssScanner fast(text, {}, true);
+    css::CssScanner plain(text, {}, false);
+    css::Token a{};
+    css::Token b{};
+    std::size_t last = 0;
+    for (;;) {
+        const bool more = fast.next(a);
+        check(more == plain.next(b));
+        if (!more) {
+            break;
+        }
+        check(a.kind == b.kind && a.begin == b.begin && a.end == b.end);
+        check(a.begin >= last && a.begin <= a.end && a.end <= text.size());
+        last = a.begin;
+    }
+    check(fast.state() == plain.state());
+}
+
 void driveAll(const std::u16string& text, const std::u16string& selector, const std::u16string& property,
               const std::u16string& value, std::uint32_t color) {
     std::u16string s = selector;
@@ -69,7 +92,19 @@ void driveAll(const std::u16string& text, const std::u16string& selector, const 
     const mdlCSS::Pos prop = mdlCSS::FindProperty(text, s, property);
     check(prop == 0 || (prop > rule && text.compare(prop - 1, property.size(), property) == 0));
 
+    s = selector;
+    const mdlCSS::TextEdit edit = mdlCSS::SetStyleEdit(text, s, property, value);
     std::u16string t = text;
+    s = selector;
+    const std::u16string expected = mdlCSS::SetStyle(t, s, property, value);
+    std::u16string applied = text;
+    if (edit.changed) {
+        check(edit.position + edit.removed <= text.size());
+        applied.replace(edit.position, edit.removed, edit.inserted);
+    }
+    check(applied == expected && edit.changed == (expected != text));
+
+    t = text;
     s = selector;
     std::u16string read = mdlCSS::GetStyleValue(t, s, property);
     check(read == t);
@@ -125,6 +160,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (int i = 0; i < 4; ++i) {
         color = color << 8 | in.byte();
     }
+    scanBothWays(text);
     driveAll(text, selector, property, value, color);
     editFromEmpty(in);
     return 0;

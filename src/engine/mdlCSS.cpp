@@ -1129,6 +1129,27 @@ std::u16string SetStyle(std::u16string& text, std::u16string& selector, const st
     return text;
 }
 
+TextEdit SetStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
+                      const std::u16string& value) {
+    std::u16string after = text;
+    SetStyle(after, selector, property, value);
+    TextEdit edit;
+    const std::size_t shorter = std::min(text.size(), after.size());
+    std::size_t prefix = 0;
+    while (prefix < shorter && text[prefix] == after[prefix]) {
+        ++prefix;
+    }
+    std::size_t suffix = 0;
+    while (suffix < shorter - prefix && text[text.size() - 1 - suffix] == after[after.size() - 1 - suffix]) {
+        ++suffix;
+    }
+    edit.position = prefix;
+    edit.removed = text.size() - prefix - suffix;
+    edit.inserted = after.substr(prefix, after.size() - prefix - suffix);
+    edit.changed = edit.removed != 0 || !edit.inserted.empty();
+    return edit;
+}
+
 std::u16string GetStyleValue(std::u16string& text, std::u16string& selector, const std::u16string& property) {
     trimSpaces(selector);
     Positions pos;

@@ -28,6 +28,19 @@ Pos FindProperty(const std::u16string& text, std::u16string& selector, const std
 std::u16string SetStyle(std::u16string& text, std::u16string& selector, const std::u16string& property,
                         const std::u16string& value);
 
+// The change SetStyle would make, as one span of the old text: [position, position + removed) is
+// replaced by `inserted` (0-based). `changed` is false when the text stays as it is.
+struct TextEdit {
+    std::size_t position = 0;
+    std::size_t removed = 0;
+    std::u16string inserted;
+    bool changed = false;
+};
+
+// SetStyle's rules, but `text` is left untouched and the change is described instead.
+TextEdit SetStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
+                      const std::u16string& value);
+
 // The value of `property` in the block of `selector`, trimmed of spaces and tabs, or "" when there is none.
 // The result is also left in `text`.
 std::u16string GetStyleValue(std::u16string& text, std::u16string& selector, const std::u16string& property);

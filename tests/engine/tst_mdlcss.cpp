@@ -85,6 +85,7 @@ private slots:
     void setStyle();
     void getStyleValue_data();
     void getStyleValue();
+    void describesTheEditAsOneSpan();
     void buildsTheWorkedExample();
     void leavesResultsInTheArguments();
     void worksBeyondSixteenBitPositions();
@@ -333,6 +334,34 @@ void TestMdlCss::getStyleValue() {
         mdlCSS::GetStyleValue(textArgument, selectorArgument, fx(property.toUtf8().constData()));
     QCOMPARE(shown(result), shown(fx(value.toUtf8().constData())));
     QCOMPARE(shown(textArgument), shown(result));
+}
+
+// Every case of SetStyle, described as one span: applied to the old text, the span gives SetStyle's result, and
+// the old text stays as it was.
+void TestMdlCss::describesTheEditAsOneSpan() {
+    const std::u16string sheet = fx(realSheet);
+    struct Case {
+        const char16_t* selector;
+        const char16_t* property;
+        const char16_t* value;
+    };
+    const Case cases[] = {{u"body", u"margin", u"4px"}, {u"h3", u"color", u""},       {u"li", u"margin", u"0"},
+                          {u"body", u"margin", u"0"},   {u"a:focus", u"color", u"x"}, {u"  ", u"color", u"red"}};
+    for (const Case& c : cases) {
+        std::u16string selector = c.selector;
+        const mdlCSS::TextEdit edit = mdlCSS::SetStyleEdit(sheet, selector, c.property, c.value);
+        std::u16string text = sheet;
+        std::u16string again = c.selector;
+        const std::u16string expected = mdlCSS::SetStyle(text, again, c.property, c.value);
+        QCOMPARE(selector, again);
+        QCOMPARE(edit.changed, expected != sheet);
+        std::u16string applied = sheet;
+        if (edit.changed) {
+            QVERIFY(edit.position + edit.removed <= sheet.size());
+            applied.replace(edit.position, edit.removed, edit.inserted);
+        }
+        QCOMPARE(shown(applied), shown(expected));
+    }
 }
 
 void TestMdlCss::buildsTheWorkedExample() {

@@ -1,0 +1,461 @@
+#include "engine/CssScanner.h"
+
+#include <algorithm>
+#include <array>
+
+namespace css {
+namespace {
+
+constexpr bool isLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+constexpr bool isWhite(char16_t c) {
+    return c == u' ' || c == u'\t' || isLineBreak(c);
+}
+constexpr bool isNameCharacter(char16_t c) {
+    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
+           c >= 0x80;
+}
+constexpr char16_t lowered(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+// At-rules whose block holds rules rather than declarations.
+bool holdsRules(std::u16string_view name) {
+    static constexpr std::array<std::u16string_view, 13> names = {
+        u"media",          u"supports",     u"document",       u"-moz-document", u"layer",
+        u"container",      u"scope",        u"starting-style", u"keyframes",     u"-webkit-keyframes",
+        u"-moz-keyframes", u"-o-keyframes", u"-ms-keyframes"};
+    return std::any_of(names.begin(), names.end(), [name](std::u16string_view known) {
+        return known.size() == name.size() && std::equal(known.begin(), known.end(), name.begin(),
+                                                         [](char16_t a, char16_t b) { return a == lowered(b); });
+    });
+}
+
+} // namespace
+
+int LineState::pack() const {
+    const std::uint32_t lists = std::min(ruleLists, MaxRuleLists);
+    const std::uint32_t blocks = std::min(declarationBlocks, MaxDeclarationBlocks);
+    return static_cast<int>(static_cast<std::uint32_t>(mode) | (comment ? 1u << 3 : 0u) | (itemStarted ? 1u << 4 : 0u) |
+                            lists << 5 | blocks << 12);
+}
+
+LineState LineState::unpack(int packed) {
+    const auto bits = static_cast<std::uint32_t>(std::max(packed, 0));
+    LineState state;
+    const std::uint32_t mode = bits & 7u;
+    state.mode = mode <= static_cast<std::uint32_t>(ScanMode::Value) ? static_cast<ScanMode>(mode) : ScanMode::Prelude;
+    state.comment = (bits & (1u << 3)) != 0;
+    state.itemStarted = (bits & (1u << 4)) != 0;
+    state.ruleLists = (bits >> 5) & MaxRuleLists;
+    state.declarationBlocks = (bits >> 12) & MaxDeclarationBlocks;
+    return state;
+}
+
+CssScanner::CssScanner(std::u16string_view text, LineState state, bool vectorised)
+    : t_(text), index_(text, vectorised), mode_(state.mode), ruleLists_(state.ruleLists),
+      declarationBlocks_(state.declarationBlocks), comment_(state.comment), itemClean_(!state.itemStarted) {
+    // A mode that cannot stand at this depth (a packed state from elsewhere) is read as the depth says.
+    const bool inDeclarations = declarationBlocks_ > 0;
+    if (inDeclarations && mode_ == ScanMode::Prelude) {
+        mode_ = ScanMode::Name;
+    } else if (!inDeclarations && (mode_ == ScanMode::Name || mode_ == ScanMode::Value)) {
+        mode_ = ScanMode::Prelude;
+    }
+}
+
+bool CssScanner::next(Token& token) {
+    while (head_ == queued_) {
+        head_ = 0;
+        queued_ = 0;
+        if (i_ >= t_.size()) {
+            if (!finished_) {
+                finished_ = true;
+                if (!comment_) {
+                    flushRun(t_.size());
+                }
+            }
+            if (queued_ == 0) {
+                return false;
+            }
+            break;
+        }
+        step();
+    }
+    token = queue_[head_++];
+    return true;
+}
+
+std::size_t CssScanner::skipBlock() {
+    const std::size_t outer = depth() == 0 ? 0 : depth() - 1;
+    emit_ = false;
+    head_ = 0;
+    queued_ = 0;
+    std::size_t close = npos;
+    while (i_ < t_.size()) {
+        step();
+        if (depth() == outer && lastClose_ != npos) {
+            close = lastClose_;
+            break;
+        }
+    }
+    emit_ = true;
+    return close;
+}
+
+LineState CssScanner::state() const {
+    LineState state;
+    state.mode = mode_;
+    state.comment = comment_;
+    state.itemStarted = !itemClean_ || (!comment_ && !whiteOnly(boundary_, t_.size()));
+    state.ruleLists = static_cast<std::uint32_t>(std::min<std::size_t>(ruleLists_, LineState::MaxRuleLists));
+    state.declarationBlocks =
+        static_cast<std::uint32_t>(std::min<std::size_t>(declarationBlocks_, LineState::MaxDeclarationBlocks));
+    return state;
+}
+
+void CssScanner::step() {
+    if (comment_) {
+        continueComment();
+        return;
+    }
+    const std::size_t n = t_.size();
+    const std::size_t s = index_.next(i_);
+    if (s == npos) {
+        i_ = n;
+        return;
+    }
+    switch (t_[s]) {
+    case u'/':
+        if (s + 1 < n && t_[s + 1] == u'*' && (mode_ != ScanMode::Value || closesOnLine(s))) {
+            openComment(s);
+        } else {
+            ordinary(s);
+        }
+        return;
+    case u'"':
+    case u'\'':
+        quote(s);
+        return;
+    case u'(':
+    case u'[':
+        if (brackets_ == 0) {
+            bracketOpen_ = s;
+            noBreakUpTo_ = s;
+        }
+        ++brackets_;
+        ordinary(s);
+        return;
+    case u')':
+    case u']':
+        if (brackets_ > 0) {
+            --brackets_;
+        }
+        ordinary(s);
+        return;
+    case u',':
+        if (mode_ != ScanMode::Name && mode_ != ScanMode::Value && !enclosed(s)) {
+            flushRun(s);
+            push(TokenKind::Comma, s, s + 1);
+            boundary_ = s + 1;
+            i_ = s + 1;
+        } else {
+            ordinary(s);
+        }
+        return;
+    case u':':
+        if (mode_ == ScanMode::Name && !enclosed(s)) {
+            flushRun(s);
+            push(TokenKind::Colon, s, s + 1);
+            mode_ = ScanMode::Value;
+            boundary_ = s + 1;
+            i_ = s + 1;
+        } else {
+            ordinary(s);
+        }
+        return;
+    case u';':
+        if (enclosed(s)) {
+            ordinary(s);
+        } else {
+            semicolon(s);
+        }
+        return;
+    case u'@':
+        atSign(s);
+        return;
+    case u'\\':
+        itemClean_ = false;
+        i_ = s + 1 < n && !isLineBreak(t_[s + 1]) ? s + 2 : s + 1;
+        return;
+    case u'{':
+        openBlock(s);
+        return;
+    case u'}':
+        closeBlock(s);
+        return;
+    default:
+        ordinary(s);
+        return;
+    }
+}
+
+void CssScanner::push(TokenKind kind, std::size_t begin, std::size_t end) {
+    if (emit_) {
+        queue_[queued_++] = Token{kind, begin, end};
+    }
+}
+
+// The piece of prelude, name or value that runs from boundary_ to `stop`.
+void CssScanner::flushRun(std::size_t stop) {
+    if (!emit_) {
+        if (itemClean_) {
+            itemClean_ = whiteOnly(boundary_, stop);
+        }
+        return;
+    }
+    std::size_t begin = boundary_;
+    while (begin < stop && isWhite(t_[begin])) {
+        ++begin;
+    }
+    if (begin >= stop) {
+        return;
+    }
+    std::size_t end = stop;
+    while (isWhite(t_[end - 1])) {
+        --end;
+    }
+    const TokenKind kind = mode_ == ScanMode::Name    ? TokenKind::Property
+                           : mode_ == ScanMode::Value ? TokenKind::Value
+                                                      : TokenKind::Prelude;
+    push(kind, begin, end);
+    itemClean_ = false;
+}
+
+void CssScanner::startItem(std::size_t next) {
+    brackets_ = 0;
+    mode_ = declarationBlocks_ > 0 ? ScanMode::Name : ScanMode::Prelude;
+    boundary_ = next;
+    itemClean_ = true;
+    i_ = next;
+}
+
+void CssScanner::ordinary(std::size_t at) {
+    itemClean_ = false;
+    i_ = at + 1;
+}
+
+void CssScanner::openComment(std::size_t at) {
+    flushRun(at);
+    comment_ = true;
+    commentBegin_ = at;
+    i_ = at + 2;
+    continueComment();
+}
+
+void CssScanner::continueComment() {
+    const std::size_t close = t_.find(u"*/", i_);
+    if (close == npos) {
+        push(TokenKind::Comment, commentBegin_, t_.size());
+        i_ = t_.size();
+        return;
+    }
+    push(TokenKind::Comment, commentBegin_, close + 2);
+    comment_ = false;
+    boundary_ = close + 2;
+    i_ = close + 2;
+}
+
+void CssScanner::quote(std::size_t at) {
+    const char16_t q = t_[at];
+    const std::size_t n = t_.size();
+    std::size_t j = at + 1;
+    while (j < n) {
+        const char16_t c = t_[j];
+        if (c == q) {
+            flushRun(at);
+            push(TokenKind::String, at, j + 1);
+            itemClean_ = false;
+            boundary_ = j + 1;
+            i_ = j + 1;
+            return;
+        }
+        if (isLineBreak(c)) {
+            break;
+        }
+        j += c == u'\\' && j + 1 < n && !isLineBreak(t_[j + 1]) ? 2 : 1;
+    }
+    ordinary(at); // no closing quote on this line: the quote is an ordinary character
+}
+
+void CssScanner::atSign(std::size_t at) {
+    const bool startsItem = mode_ == ScanMode::Prelude || mode_ == ScanMode::Name;
+    if (!startsItem || !itemClean_ || !whiteOnly(boundary_, at)) {
+        ordinary(at);
+        return;
+    }
+    std::size_t end = at + 1;
+    while (end < t_.size() && isNameCharacter(t_[end])) {
+        ++end;
+    }
+    push(TokenKind::AtKeyword, at, end);
+    const bool rules = declarationBlocks_ == 0 && holdsRules(t_.substr(at + 1, end - at - 1));
+    mode_ = rules ? ScanMode::GroupPrelude : ScanMode::AtPrelude;
+    itemClean_ = false;
+    boundary_ = end;
+    i_ = end;
+}
+
+void CssScanner::openBlock(std::size_t at) {
+    flushRun(at);
+    push(TokenKind::BlockOpen, at, at + 1);
+    if (declarationBlocks_ == 0 && mode_ == ScanMode::GroupPrelude) {
+        openedRule_ = false;
+        ++ruleLists_;
+    } else {
+        openedRule_ = mode_ != ScanMode::AtPrelude && mode_ != ScanMode::GroupPrelude;
+        ++declarationBlocks_;
+    }
+    lastClose_ = npos;
+    startItem(at + 1);
+}
+
+void CssScanner::closeBlock(std::size_t at) {
+    flushRun(at);
+    push(TokenKind::BlockClose, at, at + 1);
+    if (declarationBlocks_ > 0) {
+        --declarationBlocks_;
+    } else if (ruleLists_ > 0) {
+        --ruleLists_;
+    }
+    lastClose_ = at;
+    startItem(at + 1);
+}
+
+void CssScanner::semicolon(std::size_t at) {
+    flushRun(at);
+    push(TokenKind::Semicolon, at, at + 1);
+    startItem(at + 1);
+}
+
+// Whether the brackets open before `at` enclose it: they were opened on its line and a closing bracket
+// follows it on that line. Otherwise they are given up.
+bool CssScanner::enclosed(std::size_t at) {
+    if (brackets_ == 0) {
+        return false;
+    }
+    for (std::size_t k = std::max(noBreakUpTo_, bracketOpen_); k < at; ++k) {
+        if (isLineBreak(t_[k])) {
+            brackets_ = 0;
+            return false;
+        }
+    }
+    noBreakUpTo_ = at;
+    const std::size_t from = at + 1;
+    if (closerFrom_ == npos || from < closerFrom_ || from > closerAt_) {
+        std::size_t k = from;
+        while (k < t_.size() && t_[k] != u')' && t_[k] != u']' && !isLineBreak(t_[k])) {
+            ++k;
+        }
+        closerFrom_ = from;
+        closerAt_ = k;
+    }
+    if (closerAt_ < t_.size() && !isLineBreak(t_[closerAt_])) {
+        return true;
+    }
+    brackets_ = 0;
+    return false;
+}
+
+// Whether the "/*" at `commentAt` is closed on its own line.
+bool CssScanner::closesOnLine(std::size_t commentAt) {
+    const std::size_t from = commentAt + 2;
+    if (commentFrom_ == npos || from < commentFrom_ || from > commentEndAt_) {
+        std::size_t k = from;
+        while (k < t_.size() && !isLineBreak(t_[k]) && !(t_[k] == u'*' && k + 1 < t_.size() && t_[k + 1] == u'/')) {
+            ++k;
+        }
+        commentFrom_ = from;
+        commentEndAt_ = k;
+    }
+    return commentEndAt_ < t_.size() && t_[commentEndAt_] == u'*';
+}
+
+bool CssScanner::whiteOnly(std::size_t from, std::size_t to) const {
+    for (std::size_t k = from; k < to; ++k) {
+        if (!isWhite(t_[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool DeclarationBuilder::feed(const Token& token, std::size_t depth) {
+    switch (token.kind) {
+    case TokenKind::Property:
+        if (!hasName_) {
+            current_.nameBegin = token.begin;
+            hasName_ = true;
+        }
+        current_.nameEnd = token.end;
+        return false;
+    case TokenKind::Colon:
+        if (!hasColon_) {
+            hasColon_ = true;
+            current_.colon = token.begin;
+            current_.depth = depth;
+        }
+        return false;
+    case TokenKind::Value:
+    case TokenKind::String:
+        if (!hasColon_) {
+            if (!hasName_) {
+                current_.nameBegin = token.begin;
+                hasName_ = true;
+            }
+            current_.nameEnd = token.end;
+        } else {
+            if (!hasValue_) {
+                current_.valueBegin = token.begin;
+                hasValue_ = true;
+            }
+            current_.valueEnd = token.end;
+        }
+        return false;
+    case TokenKind::Comment:
+        return false;
+    case TokenKind::Semicolon:
+        return complete(token.begin, true);
+    case TokenKind::BlockClose:
+        return complete(token.begin, false);
+    default: // a nested rule's "{", an at-rule or a prelude: what was gathered was no declaration
+        complete(token.begin, false);
+        done_ = Declaration{};
+        return false;
+    }
+}
+
+bool DeclarationBuilder::finish(std::size_t textSize) {
+    return complete(textSize, false);
+}
+
+bool DeclarationBuilder::complete(std::size_t end, bool terminated) {
+    const bool isDeclaration = hasName_ && hasColon_;
+    if (isDeclaration) {
+        done_ = current_;
+        if (!hasValue_) {
+            done_.valueBegin = done_.colon + 1;
+            done_.valueEnd = done_.colon + 1;
+        }
+        done_.end = end;
+        done_.terminated = terminated;
+    }
+    current_ = Declaration{};
+    hasName_ = false;
+    hasColon_ = false;
+    hasValue_ = false;
+    return isDeclaration;
+}
+
+} // namespace css
