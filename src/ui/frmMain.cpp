@@ -13,7 +13,6 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QScreen>
 #include <QSessionManager>
@@ -29,6 +28,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString welcomeText = u"Onra. Quorvel 2 へようこそ。"_s;
+const QString tabHintText = u"Tab で字下げ、Ctrl+Tab で次の項目へ移動します。"_s;
 
 // The View menu: one entry per view code, in the menu's order (the codes' own order).
 struct ViewEntry {
@@ -240,6 +240,7 @@ void frmMain::createPanel() {
     colorButton_ = std::make_unique<quorvel::ui::Button>(cmdColor_);
     okButton_ = std::make_unique<quorvel::ui::Button>(cmdValue_);
     textBox_ = std::make_unique<quorvel::ui::TextBox>(txtCSS_);
+    textBox_->onSpanReplaced = [this](int position) { txtCSS_->showChangeAt(position); };
     panel_ = std::make_unique<quorvel::panel::PanelController>(
         quorvel::panel::PanelControls{*comboBoxes_[0], *comboBoxes_[1], *comboBoxes_[2], *comboBoxes_[3],
                                       *infoLabels_[0], *infoLabels_[1], *infoLabels_[2], *colorButton_, *okButton_,
@@ -256,13 +257,15 @@ void frmMain::createDocumentsAndSettings() {
 }
 
 void frmMain::createTextAndPreview() {
-    txtCSS_ = new QPlainTextEdit(client_);
+    txtCSS_ = new quorvel::ui::CodeEditor(client_);
     txtCSS_->setObjectName(u"txtCSS"_s);
     txtCSS_->setFont(quorvel::ui::gothicFont(15));
     txtCSS_->setLineWrapMode(QPlainTextEdit::NoWrap);
     txtCSS_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setGeometry(0, quorvel::ui::panelBandHeight, 633, 153);
+    connect(txtCSS_, &quorvel::ui::CodeEditor::keyboardFocusFirstTaken, this,
+            [this] { platform_.setStatusText(tabHintText); });
 
     // The web engine itself is loaded only when the first refresh shows a page.
     wbbPreview_ = new quorvel::ui::PreviewPane(client_);

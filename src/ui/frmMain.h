@@ -13,6 +13,7 @@
 #include "ui/controls/Controls.h"
 #include "platform/CommonDialog.h"
 #include "platform/Platform.h"
+#include "ui/editor/CodeEditor.h"
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
 
@@ -27,7 +28,6 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
-class QPlainTextEdit;
 class QPushButton;
 class QSessionManager;
 class QStatusBar;
@@ -68,7 +68,7 @@ public:
 
     // The controls, by their designed names.
     QWidget* clientArea() const { return client_; }
-    QPlainTextEdit* txtCSS() const { return txtCSS_; }
+    quorvel::ui::CodeEditor* txtCSS() const { return txtCSS_; }
     QComboBox* cmbStyle(int index) const { return cmbStyle_.at(index); }
     QLabel* lbl(int index) const { return lbl_.at(index); }
     QLabel* lblInfo(int index) const { return lblInfo_.at(index); }
@@ -151,7 +151,7 @@ private:
     bool shutDownDone_ = false; // the session's end ran the shut-down steps already
 
     QWidget* client_ = nullptr;
-    QPlainTextEdit* txtCSS_ = nullptr;
+    quorvel::ui::CodeEditor* txtCSS_ = nullptr;
     std::array<QComboBox*, 4> cmbStyle_{};
     std::array<QLabel*, 3> lbl_{};
     std::array<QLabel*, 3> lblInfo_{};

@@ -59,27 +59,32 @@ private:
 class TextBox : public QObject {
     Q_OBJECT
 public:
-    // Takes over a plain text edit: Tab and Shift+Tab move the focus, Ctrl+Tab types a tab.
+    // Takes over a plain text edit; its keys stay the edit's own.
     explicit TextBox(QPlainTextEdit* edit);
     QPlainTextEdit* widget() const { return edit_; }
 
     // The exact text with CR LF line ends (no-break spaces kept).
     QString text() const;
     // An edit: only the changed span is replaced, in one undo step; caret and scroll are kept. Rule 3.
-    void setText(const QString& text);
+    // `JoinPrevious` makes it part of the undo step of the previous setText, when the document has not changed
+    // in any other way since; otherwise it is a step of its own.
+    enum class UndoStep { New, JoinPrevious };
+    void setText(const QString& text, UndoStep step = UndoStep::New);
     // A new document: the whole text is replaced and the undo history cleared. Rule 3.
     void replaceAll(const QString& text);
 
     std::function<void()> onChange;
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
+    // After setText changed the text: the document position where the changed span starts.
+    std::function<void(int position)> onSpanReplaced;
 
 private:
     QString readText() const;
-    void replaceSpan(const QString& oldText, const QString& newText);
+    int replaceSpan(const QString& oldText, const QString& newText, bool joinPrevious);
+    bool nothingChangedSinceSetText() const;
     void textChangedByQt();
     QPlainTextEdit* edit_;
+    int undoStepsAfterSetText_ = -1; // the document's undo steps and text right after the last setText
+    QString textAfterSetText_;
     QString last_; // the text as of the last Change, to tell real changes from Qt's extra textChanged
     bool editing_ = false;
     mutable QString text_; // text() as last read from the document, while textKnown_

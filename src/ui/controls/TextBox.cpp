@@ -1,7 +1,5 @@
 #include "Controls.h"
 
-#include <QEvent>
-#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
 #include <QTextBlock>
@@ -14,10 +12,6 @@ namespace quorvel::ui {
 
 namespace {
 
-bool isCtrlTab(const QKeyEvent* key) {
-    return key->key() == Qt::Key_Tab && key->modifiers() == Qt::ControlModifier;
-}
-
 // Every line end of text() is CR LF and stands for one character of the document, so a position in the text
 // maps to the document by dropping one character per CR before it.
 int documentPosition(const QString& text, qsizetype from, qsizetype to, int startPosition) {
@@ -28,8 +22,6 @@ int documentPosition(const QString& text, qsizetype from, qsizetype to, int star
 } // namespace
 
 TextBox::TextBox(QPlainTextEdit* edit) : edit_(edit) {
-    edit_->setTabChangesFocus(true); // Tab and Shift+Tab move on; Ctrl+Tab types a tab (eventFilter)
-    edit_->installEventFilter(this);
     last_ = text();
     connect(edit_, &QPlainTextEdit::textChanged, this, &TextBox::textChangedByQt);
 }
@@ -61,18 +53,30 @@ QString TextBox::readText() const {
     return text;
 }
 
-void TextBox::setText(const QString& text) {
+void TextBox::setText(const QString& text, UndoStep step) {
     const QString old = this->text();
     if (text == old)
         return;
+    const bool join = step == UndoStep::JoinPrevious && nothingChangedSinceSetText();
+    int position = 0;
     {
         const QScopedValueRollback editing(editing_, true);
-        replaceSpan(old, text);
+        position = replaceSpan(old, text, join);
     }
+    undoStepsAfterSetText_ = edit_->document()->availableUndoSteps();
     textKnown_ = false;
     last_ = this->text();
+    textAfterSetText_ = last_;
+    if (onSpanReplaced)
+        onSpanReplaced(position);
     if (onChange)
         onChange();
+}
+
+// The last undo step is still that edit's, and the text is still what it left (a highlighter's pass is no edit).
+bool TextBox::nothingChangedSinceSetText() const {
+    return undoStepsAfterSetText_ >= 0 && edit_->document()->availableUndoSteps() == undoStepsAfterSetText_ &&
+           text() == textAfterSetText_;
 }
 
 void TextBox::replaceAll(const QString& text) {
@@ -81,6 +85,7 @@ void TextBox::replaceAll(const QString& text) {
         const QScopedValueRollback editing(editing_, true);
         edit_->setPlainText(text); // a new document: caret to the start, undo history cleared
     }
+    undoStepsAfterSetText_ = -1;
     textKnown_ = false;
     last_ = this->text();
     if (last_ != old && onChange)
@@ -89,7 +94,8 @@ void TextBox::replaceAll(const QString& text) {
 
 // Replaces only the span between the common start and the common end of the two texts, through a copy of the
 // caret's cursor in one edit block: the user's caret and scroll position stay, and one undo step reverts it.
-void TextBox::replaceSpan(const QString& oldText, const QString& newText) {
+// Returns the document position where the span starts.
+int TextBox::replaceSpan(const QString& oldText, const QString& newText, bool joinPrevious) {
     const qsizetype shorter = std::min(oldText.size(), newText.size());
     qsizetype prefix = 0;
     while (prefix < shorter && oldText[prefix] == newText[prefix])
@@ -107,7 +113,10 @@ void TextBox::replaceSpan(const QString& oldText, const QString& newText) {
     const int end = documentPosition(oldText, prefix, oldEnd, start);
 
     QTextCursor cursor = edit_->textCursor();
-    cursor.beginEditBlock();
+    if (joinPrevious)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
     const QString inserted = newText.mid(prefix, newText.size() - suffix - prefix);
@@ -116,6 +125,7 @@ void TextBox::replaceSpan(const QString& oldText, const QString& newText) {
     else
         cursor.insertText(inserted);
     cursor.endEditBlock();
+    return start;
 }
 
 void TextBox::textChangedByQt() {
@@ -129,19 +139,6 @@ void TextBox::textChangedByQt() {
     last_ = std::move(now);
     if (onChange)
         onChange();
-}
-
-bool TextBox::eventFilter(QObject* watched, QEvent* event) {
-    if (watched == edit_ && (event->type() == QEvent::KeyPress || event->type() == QEvent::ShortcutOverride)) {
-        const auto* key = static_cast<QKeyEvent*>(event);
-        if (isCtrlTab(key)) {
-            if (event->type() == QEvent::KeyPress)
-                edit_->insertPlainText(QStringLiteral("\t"));
-            event->accept();
-            return event->type() == QEvent::KeyPress;
-        }
-    }
-    return QObject::eventFilter(watched, event);
 }
 
 } // namespace quorvel::ui

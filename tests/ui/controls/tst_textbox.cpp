@@ -49,8 +49,12 @@ private slots:
     void setTextKeepsScrollPosition();
     void replaceAllClearsUndoHistory();
     void unchangedTextFromQtRaisesNothing();
-    void ctrlTabTypesTab();
-    void tabAndShiftTabLeave();
+    void joinedSetTextIsOneUndoStep_data();
+    void joinedSetTextIsOneUndoStep();
+    void joinAfterANewDocumentIsAStepOfItsOwn();
+    void setTextReportsWhereTheSpanStarts_data();
+    void setTextReportsWhereTheSpanStarts();
+    void keysStayTheEditorsOwn();
 
 private:
     std::unique_ptr<QWidget> window_;
@@ -219,23 +223,87 @@ void TextBoxTest::unchangedTextFromQtRaisesNothing() {
     QCOMPARE(changes_, 0);
 }
 
-void TextBoxTest::ctrlTabTypesTab() {
-    QTest::keyClicks(edit_, QStringLiteral("a"));
-    QTest::keyClick(edit_, Qt::Key_Tab, Qt::ControlModifier);
-    QCOMPARE(box_->text(), QStringLiteral("a\t"));
-    QVERIFY(edit_->hasFocus());
-    QCOMPARE(changes_, 2);
+void TextBoxTest::joinedSetTextIsOneUndoStep_data() {
+    QTest::addColumn<QString>("between"); // what happens between the two edits
+    QTest::addColumn<QStringList>("afterEachUndo");
+
+    const QString start = QStringLiteral("A {\r\n}\r\n");
+    const QString first = QStringLiteral("A {\r\n  margin : 2;\r\n}\r\n");
+    const QString typed = QStringLiteral("xA {\r\n  margin : 2;\r\n}\r\n");
+    QTest::newRow("nothing: one step") << QString() << QStringList{start};
+    QTest::newRow("a highlighter's pass: one step") << QStringLiteral("highlight") << QStringList{start};
+    QTest::newRow("a key typed: steps of their own") << QStringLiteral("type") << QStringList{typed, first, start};
+    QTest::newRow("an undo and a redo: one step") << QStringLiteral("undo redo") << QStringList{start};
 }
 
-void TextBoxTest::tabAndShiftTabLeave() {
+// The second edit asks to join the first; it joins only when nothing else changed the document in between.
+void TextBoxTest::joinedSetTextIsOneUndoStep() {
+    QFETCH(QString, between);
+    QFETCH(QStringList, afterEachUndo);
+    box_->replaceAll(QStringLiteral("A {\r\n}\r\n"));
+    box_->setText(QStringLiteral("A {\r\n  margin : 2;\r\n}\r\n"));
+    if (between == u"highlight") {
+        auto* highlighter = new IdleHighlighter(edit_->document());
+        highlighter->rehighlight();
+    } else if (between == u"type") {
+        edit_->moveCursor(QTextCursor::Start);
+        QTest::keyClicks(edit_, QStringLiteral("x"));
+    } else if (between == u"undo redo") {
+        edit_->undo();
+        edit_->redo();
+    }
+    const QString second = QString(box_->text()).replace(QStringLiteral(": 2;"), QStringLiteral(": 24px;"));
+    box_->setText(second, TextBox::UndoStep::JoinPrevious);
+    QCOMPARE(box_->text(), second);
+
+    for (const QString& expected : afterEachUndo) {
+        edit_->undo();
+        QCOMPARE(box_->text(), expected);
+    }
+    QVERIFY(!edit_->document()->isUndoAvailable());
+}
+
+void TextBoxTest::joinAfterANewDocumentIsAStepOfItsOwn() {
+    box_->setText(QStringLiteral("A {\r\n}\r\n"));
+    box_->replaceAll(QStringLiteral("B {\r\n}\r\n"));
+    box_->setText(QStringLiteral("B {\r\n  color : red;\r\n}\r\n"), TextBox::UndoStep::JoinPrevious);
+    edit_->undo();
+    QCOMPARE(box_->text(), QStringLiteral("B {\r\n}\r\n"));
+}
+
+void TextBoxTest::setTextReportsWhereTheSpanStarts_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("position"); // in the document, where a line end is one character
+
+    QTest::newRow("value replaced") << QStringLiteral("A {\r\n  margin : 1;\r\n}\r\n")
+                                    << QStringLiteral("A {\r\n  margin : 16px;\r\n}\r\n") << 16;
+    QTest::newRow("line inserted") << QStringLiteral("A {\r\n}\r\n") << QStringLiteral("A {\r\n  color : red;\r\n}\r\n")
+                                   << 4;
+    QTest::newRow("rule appended") << QStringLiteral("A {\r\n}\r\n") << QStringLiteral("A {\r\n}\r\nH1 {\r\n}\r\n")
+                                   << 6;
+}
+
+void TextBoxTest::setTextReportsWhereTheSpanStarts() {
+    QFETCH(QString, before);
+    QFETCH(QString, after);
+    QFETCH(int, position);
+    box_->replaceAll(before);
+    QList<int> reported;
+    box_->onSpanReplaced = [&](int at) { reported << at; };
+    box_->setText(after);
+    QCOMPARE(reported, QList<int>{position});
+    box_->setText(after);
+    box_->replaceAll(before);
+    QCOMPARE(reported.size(), 1); // nothing changed, and a new document is no edit
+}
+
+void TextBoxTest::keysStayTheEditorsOwn() {
+    edit_->setTabChangesFocus(false);
+    QTest::keyClick(edit_, Qt::Key_Tab, Qt::ControlModifier);
     QTest::keyClick(edit_, Qt::Key_Tab);
-    QTRY_VERIFY(after_->hasFocus());
-    edit_->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(edit_->hasFocus());
-    QTest::keyClick(edit_, Qt::Key_Tab, Qt::ShiftModifier);
-    QTRY_VERIFY(before_->hasFocus());
-    QCOMPARE(box_->text(), QString());
-    QCOMPARE(changes_, 0);
+    QCOMPARE(box_->text(), QStringLiteral("\t"));
+    QVERIFY(edit_->hasFocus());
 }
 
 QTEST_MAIN(TextBoxTest)

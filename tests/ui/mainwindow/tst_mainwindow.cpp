@@ -385,10 +385,13 @@ void MainWindowTest::tabOrder() {
     QCOMPARE(focusName(w), order.first());
 
     // Inside the page, Tab first walks the page's own links and fields, as in any browser; the test steps over
-    // them to the control that follows the page.
+    // them to the control that follows the page. In the text, Tab indents and Ctrl+Tab moves on.
     const auto press = [&w](Qt::Key key, const QString& stepOverTo) {
         if (focusName(w) == u"wbbPreview"_s)
             control(w, stepOverTo)->setFocus(key == Qt::Key_Tab ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        else if (focusName(w) == u"txtCSS"_s)
+            QTest::keyClick(QApplication::focusWidget(), key,
+                            key == Qt::Key_Tab ? Qt::ControlModifier : Qt::ControlModifier | Qt::ShiftModifier);
         else
             QTest::keyClick(QApplication::focusWidget(), key);
     };

@@ -1,0 +1,335 @@
+#include "CodeEditor.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QTextBlock>
+#include <QVBoxLayout>
+#include <QVariantAnimation>
+
+#include <algorithm>
+#include <cmath>
+
+namespace quorvel::ui {
+
+namespace {
+
+constexpr int Indent = 2;
+const QString indentText = QStringLiteral("  ");
+
+QColor mixed(const QColor& base, const QColor& over, double share) {
+    const auto mix = [share](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * share)); };
+    return QColor(mix(base.red(), over.red()), mix(base.green(), over.green()), mix(base.blue(), over.blue()));
+}
+
+QTextEdit::ExtraSelection lineSelection(const QTextCursor& at, const QColor& background) {
+    QTextEdit::ExtraSelection selection;
+    selection.format.setBackground(background);
+    selection.format.setProperty(QTextFormat::FullWidthSelection, true);
+    selection.cursor = at;
+    selection.cursor.clearSelection();
+    return selection;
+}
+
+// The blocks a selection covers; a selection that ends at the very start of a line leaves that line out.
+std::pair<QTextBlock, QTextBlock> selectedBlocks(const QTextCursor& cursor) {
+    const QTextDocument* document = cursor.document();
+    const QTextBlock first = document->findBlock(cursor.selectionStart());
+    QTextBlock last = document->findBlock(cursor.selectionEnd());
+    if (last != first && cursor.selectionEnd() == last.position())
+        last = last.previous();
+    return {first, last};
+}
+
+bool isKeyboardReason(Qt::FocusReason reason) {
+    return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+}
+
+} // namespace
+
+// The margin at the left that shows the line numbers; the editor paints it.
+class LineNumberArea : public QWidget {
+public:
+    explicit LineNumberArea(CodeEditor* editor) : QWidget(editor), editor_(editor) {}
+    QSize sizeHint() const override { return {editor_->lineNumberAreaWidth(), 0}; }
+
+protected:
+    void paintEvent(QPaintEvent* event) override { editor_->paintLineNumbers(event); }
+
+private:
+    CodeEditor* editor_;
+};
+
+CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    lineNumberArea_ = new LineNumberArea(this);
+
+    // The panels below the text speak in the window's own font, not in the text's.
+    bottomArea_ = new QWidget(this);
+    bottomArea_->setObjectName(QStringLiteral("bottomPanels"));
+    bottomArea_->setFont(QApplication::font());
+    bottomArea_->setAutoFillBackground(true);
+    bottomArea_->setBackgroundRole(QPalette::Window);
+    bottomArea_->setForegroundRole(QPalette::WindowText);
+    bottomLayout_ = new QVBoxLayout(bottomArea_);
+    bottomLayout_->setContentsMargins(0, 0, 0, 0);
+    bottomLayout_->setSpacing(0);
+    bottomArea_->installEventFilter(this);
+    bottomArea_->hide();
+
+    markFade_ = new QVariantAnimation(this);
+    markFade_->setStartValue(1.0);
+    markFade_->setEndValue(0.0);
+    markFade_->setDuration(MarkMilliseconds);
+    connect(markFade_, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant& value) { setMarkStrength(value.toDouble()); });
+    connect(markFade_, &QVariantAnimation::finished, this, [this] { setMarkStrength(0.0); });
+
+    connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::updateMargins);
+    connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::updateLineNumberArea);
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::highlightCurrentLine);
+    updateMargins();
+    highlightCurrentLine();
+}
+
+void CodeEditor::setDecorations(DecorationLayer layer, const QList<QTextEdit::ExtraSelection>& selections) {
+    layers_.at(static_cast<std::size_t>(layer)) = selections;
+    applyDecorations();
+}
+
+QList<QTextEdit::ExtraSelection> CodeEditor::decorations(DecorationLayer layer) const {
+    return layers_.at(static_cast<std::size_t>(layer));
+}
+
+void CodeEditor::applyDecorations() {
+    QList<QTextEdit::ExtraSelection> all;
+    for (const auto& layer : layers_)
+        all += layer;
+    setExtraSelections(all);
+}
+
+void CodeEditor::addBottomPanel(QWidget* panel) {
+    bottomLayout_->addWidget(panel);
+    panel->installEventFilter(this);
+    updateMargins();
+}
+
+int CodeEditor::lineNumberAreaWidth() const {
+    int digits = 1;
+    for (int count = std::max(1, blockCount()); count >= 10; count /= 10)
+        ++digits;
+    digits = std::max(digits, 2); // the margin does not jump while the first lines are typed
+    return fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + 10;
+}
+
+// The line numbers take the left margin and the visible panels the bottom one; the editor's own place stays.
+void CodeEditor::updateMargins() {
+    bool panelShown = false;
+    for (int i = 0; i < bottomLayout_->count(); ++i) {
+        const QWidget* panel = bottomLayout_->itemAt(i)->widget();
+        panelShown = panelShown || (panel && !panel->isHidden());
+    }
+    const int panelHeight = panelShown ? bottomLayout_->sizeHint().height() : 0;
+    setViewportMargins(lineNumberAreaWidth(), 0, 0, panelHeight);
+
+    const QRect text = viewport()->geometry();
+    const QRect frame = contentsRect();
+    lineNumberArea_->setGeometry(frame.left(), text.top(), lineNumberAreaWidth(), text.height());
+    bottomArea_->setGeometry(frame.left(), text.bottom() + 1, text.right() + 1 - frame.left(), panelHeight);
+    bottomArea_->setVisible(panelShown);
+}
+
+void CodeEditor::updateLineNumberArea(const QRect& rect, int dy) {
+    if (dy != 0)
+        lineNumberArea_->scroll(0, dy);
+    else
+        lineNumberArea_->update(0, rect.y(), lineNumberArea_->width(), rect.height());
+}
+
+void CodeEditor::paintLineNumbers(QPaintEvent* event) {
+    QPainter painter(lineNumberArea_);
+    const QPalette& colors = palette();
+    painter.fillRect(event->rect(), mixed(colors.color(QPalette::Base), colors.color(QPalette::Text), 0.06));
+    painter.setFont(font());
+    const QColor number = mixed(colors.color(QPalette::Base), colors.color(QPalette::Text), 0.45);
+    const QColor currentNumber = colors.color(QPalette::Text);
+    const int currentBlock = textCursor().blockNumber();
+    const int width = lineNumberArea_->width() - 6;
+    const int lineHeight = fontMetrics().height();
+
+    QTextBlock block = firstVisibleBlock();
+    auto top = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top());
+    while (block.isValid() && top <= event->rect().bottom()) {
+        const auto bottom = top + static_cast<int>(blockBoundingRect(block).height());
+        if (block.isVisible() && bottom >= event->rect().top()) {
+            painter.setPen(block.blockNumber() == currentBlock ? currentNumber : number);
+            painter.drawText(0, top, width, lineHeight, Qt::AlignRight, QString::number(block.blockNumber() + 1));
+        }
+        block = block.next();
+        top = bottom;
+    }
+}
+
+QColor CodeEditor::currentLineColor() const {
+    return mixed(palette().color(QPalette::Base), palette().color(QPalette::Highlight), 0.10);
+}
+
+QColor CodeEditor::markColor() const {
+    return {255, 200, 0};
+}
+
+void CodeEditor::highlightCurrentLine() {
+    layers_.at(static_cast<std::size_t>(DecorationLayer::CurrentLine)) = {
+        lineSelection(textCursor(), currentLineColor())};
+    applyDecorations();
+    lineNumberArea_->update(); // the current line's number is drawn darker
+}
+
+void CodeEditor::showChangeAt(int position) {
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return;
+    if (!isLineVisible(position)) {
+        const int visibleLines = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
+        verticalScrollBar()->setValue(block.firstLineNumber() - visibleLines / 2);
+    }
+    markCursor_ = QTextCursor(block);
+    markFade_->stop();
+    setMarkStrength(1.0);
+    markFade_->start();
+}
+
+bool CodeEditor::isLineVisible(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return false;
+    const QRectF place = blockBoundingGeometry(block).translated(contentOffset());
+    return place.top() >= 0 && place.bottom() <= viewport()->height();
+}
+
+void CodeEditor::setMarkStrength(double strength) {
+    QList<QTextEdit::ExtraSelection> mark;
+    if (strength > 0.0 && !markCursor_.isNull()) {
+        QColor color = markColor();
+        color.setAlphaF(static_cast<float>(0.55 * strength));
+        mark.append(lineSelection(markCursor_, color));
+    }
+    setDecorations(DecorationLayer::CommitMark, mark);
+}
+
+void CodeEditor::goToLine(int line) {
+    const QTextBlock block = document()->findBlockByNumber(std::clamp(line, 1, blockCount()) - 1);
+    setTextCursor(QTextCursor(block));
+    if (!isLineVisible(block.position()))
+        centerCursor();
+    else
+        ensureCursorVisible();
+}
+
+void CodeEditor::keyPressEvent(QKeyEvent* event) {
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const bool tab = event->key() == Qt::Key_Tab;
+    const bool backtab = event->key() == Qt::Key_Backtab || (tab && modifiers.testFlag(Qt::ShiftModifier));
+    // Ctrl+Tab and Ctrl+Shift+Tab leave the text, so that every control stays reachable from the keyboard.
+    if (modifiers.testFlag(Qt::ControlModifier) && (tab || backtab)) {
+        setTabChangesFocus(true); // for this one move the edit lets the focus go, as a plain control does
+        focusNextPrevChild(!backtab);
+        setTabChangesFocus(false);
+        return;
+    }
+    if (!isReadOnly() && backtab && (modifiers & ~Qt::ShiftModifier) == Qt::NoModifier) {
+        outdentSelectedLines();
+        return;
+    }
+    if (!isReadOnly() && tab && modifiers == Qt::NoModifier) {
+        if (textCursor().hasSelection())
+            indentSelectedLines();
+        else
+            textCursor().insertText(indentText);
+        return;
+    }
+    QPlainTextEdit::keyPressEvent(event);
+}
+
+// Indenting keeps whole lines selected, so that Tab and Shift+Tab can be pressed again.
+void CodeEditor::indentSelectedLines() {
+    const auto [first, last] = selectedBlocks(textCursor());
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextBlock block = first;; block = block.next()) {
+        edit.setPosition(block.position());
+        edit.insertText(indentText);
+        if (block == last)
+            break;
+    }
+    edit.endEditBlock();
+    QTextCursor selection(document());
+    selection.setPosition(first.position());
+    selection.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+}
+
+void CodeEditor::outdentSelectedLines() {
+    const QTextCursor before = textCursor();
+    const auto [first, last] = selectedBlocks(before);
+    QTextCursor edit(document());
+    edit.beginEditBlock();
+    for (QTextBlock block = first;; block = block.next()) {
+        const QString line = block.text();
+        int blanks = 0;
+        if (line.startsWith(u'\t'))
+            blanks = 1;
+        while (blanks < Indent && blanks < line.size() && line[blanks] == u' ')
+            ++blanks;
+        if (blanks > 0) {
+            edit.setPosition(block.position());
+            edit.setPosition(block.position() + blanks, QTextCursor::KeepAnchor);
+            edit.removeSelectedText();
+        }
+        if (block == last)
+            break;
+    }
+    edit.endEditBlock();
+    if (before.hasSelection()) {
+        QTextCursor selection(document());
+        selection.setPosition(first.position());
+        selection.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
+        setTextCursor(selection);
+    }
+}
+
+void CodeEditor::focusInEvent(QFocusEvent* event) {
+    QPlainTextEdit::focusInEvent(event);
+    if (!keyboardFocusSeen_ && isKeyboardReason(event->reason())) {
+        keyboardFocusSeen_ = true;
+        emit keyboardFocusFirstTaken();
+    }
+}
+
+void CodeEditor::resizeEvent(QResizeEvent* event) {
+    QPlainTextEdit::resizeEvent(event);
+    updateMargins();
+}
+
+void CodeEditor::changeEvent(QEvent* event) {
+    QPlainTextEdit::changeEvent(event);
+    if (event->type() == QEvent::FontChange) {
+        updateMargins();
+    } else if (event->type() == QEvent::PaletteChange) {
+        highlightCurrentLine();
+    }
+}
+
+bool CodeEditor::eventFilter(QObject* watched, QEvent* event) {
+    const QEvent::Type type = event->type();
+    const bool panelShownOrHidden =
+        watched != bottomArea_ && (type == QEvent::ShowToParent || type == QEvent::HideToParent);
+    if (panelShownOrHidden || (watched == bottomArea_ && type == QEvent::LayoutRequest)) {
+        const bool handled = QPlainTextEdit::eventFilter(watched, event);
+        updateMargins();
+        return handled;
+    }
+    return QPlainTextEdit::eventFilter(watched, event);
+}
+
+} // namespace quorvel::ui

@@ -1,0 +1,78 @@
+// The style sheet's text box as a code editor: line numbers in a margin inside its place, the current line on a
+// faint background, Tab and Shift+Tab to indent and outdent, panels below the text (the find bar), the brief mark
+// of a line that a panel edit changed, and decorations that several features lay over the text in layers of their
+// own, so that none overwrites another's.
+#pragma once
+
+#include <QList>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+#include <array>
+
+class QVariantAnimation;
+class QVBoxLayout;
+
+namespace quorvel::ui {
+
+// Layers of decorations, drawn in this order, each over the ones before.
+enum class DecorationLayer { CurrentLine, FindMatches, CommitMark, Rejected };
+
+class CodeEditor : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit CodeEditor(QWidget* parent = nullptr);
+
+    // Replaces one layer's decorations; the other layers stay as they are.
+    void setDecorations(DecorationLayer layer, const QList<QTextEdit::ExtraSelection>& selections);
+    QList<QTextEdit::ExtraSelection> decorations(DecorationLayer layer) const;
+
+    // A panel shown below the text, inside the editor's place; the editor makes room for it while it is visible.
+    void addBottomPanel(QWidget* panel);
+
+    // After an edit that did not come from typing here: brings the line of `position` into view when it is not
+    // visible (the caret stays where it is) and marks it with a highlight that fades within a second.
+    void showChangeAt(int position);
+
+    // The caret to the start of `line` (1-based, clamped to the document), scrolled into view.
+    void goToLine(int line);
+
+    QWidget* lineNumberArea() const { return lineNumberArea_; }
+    int lineNumberAreaWidth() const;
+    bool isLineVisible(int position) const;
+    static constexpr int MarkMilliseconds = 900;
+
+signals:
+    // The first time the keyboard brings the focus here (Tab, Shift+Tab or an access key), once per editor.
+    void keyboardFocusFirstTaken();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void focusInEvent(QFocusEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void changeEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class LineNumberArea;
+    void paintLineNumbers(QPaintEvent* event);
+    void updateMargins();
+    void updateLineNumberArea(const QRect& rect, int dy);
+    void highlightCurrentLine();
+    void applyDecorations();
+    void indentSelectedLines();
+    void outdentSelectedLines();
+    void setMarkStrength(double strength);
+    QColor currentLineColor() const;
+    QColor markColor() const;
+
+    QWidget* lineNumberArea_ = nullptr;
+    QWidget* bottomArea_ = nullptr;
+    QVBoxLayout* bottomLayout_ = nullptr;
+    QVariantAnimation* markFade_ = nullptr;
+    QTextCursor markCursor_;
+    std::array<QList<QTextEdit::ExtraSelection>, 4> layers_;
+    bool keyboardFocusSeen_ = false;
+};
+
+} // namespace quorvel::ui

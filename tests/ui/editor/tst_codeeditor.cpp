@@ -1,0 +1,298 @@
+#include "ui/editor/CodeEditor.h"
+
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTextBlock>
+#include <QVBoxLayout>
+
+#include <memory>
+
+using quorvel::ui::CodeEditor;
+using quorvel::ui::DecorationLayer;
+
+namespace {
+
+QString numberedLines(int count) {
+    QStringList lines;
+    for (int i = 1; i <= count; ++i)
+        lines << QStringLiteral("line %1").arg(i);
+    return lines.join(u'\n');
+}
+
+QTextEdit::ExtraSelection selectionAt(QTextDocument* document, int from, int to) {
+    QTextEdit::ExtraSelection selection;
+    selection.cursor = QTextCursor(document);
+    selection.cursor.setPosition(from);
+    selection.cursor.setPosition(to, QTextCursor::KeepAnchor);
+    selection.format.setBackground(Qt::yellow);
+    return selection;
+}
+
+int positionOfLine(const CodeEditor& editor, int line) {
+    return editor.document()->findBlockByNumber(line - 1).position();
+}
+
+} // namespace
+
+class CodeEditorTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void lineNumbersTakeAMarginInsideThePlace();
+    void marginFollowsLineCountAndFont();
+    void currentLineFollowsTheCaret();
+    void layersKeepEachOther();
+    void tabKeys_data();
+    void tabKeys();
+    void indentIsOneUndoStep();
+    void ctrlTabMovesTheFocusOut();
+    void keyboardFocusIsReportedOnce();
+    void changeOutOfViewIsScrolledInAndMarked();
+    void changeInViewKeepsTheScroll();
+    void bottomPanelTakesRoomInsideThePlace();
+    void goToLine_data();
+    void goToLine();
+
+private:
+    std::unique_ptr<QWidget> window_;
+    QPushButton* before_ = nullptr;
+    CodeEditor* editor_ = nullptr;
+    QPushButton* after_ = nullptr;
+};
+
+void CodeEditorTest::init() {
+    window_ = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window_.get());
+    before_ = new QPushButton(QStringLiteral("before"));
+    editor_ = new CodeEditor;
+    editor_->setLineWrapMode(QPlainTextEdit::NoWrap);
+    after_ = new QPushButton(QStringLiteral("after"));
+    layout->addWidget(before_);
+    layout->addWidget(editor_);
+    layout->addWidget(after_);
+    window_->resize(400, 260);
+    window_->show();
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
+    editor_->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(editor_->hasFocus());
+}
+
+void CodeEditorTest::cleanup() {
+    window_.reset();
+}
+
+void CodeEditorTest::lineNumbersTakeAMarginInsideThePlace() {
+    const QRect place = editor_->geometry();
+    editor_->setPlainText(numberedLines(20));
+    QCOMPARE(editor_->geometry(), place);
+    const QRect margin = editor_->lineNumberArea()->geometry();
+    QVERIFY(margin.width() > 0);
+    QCOMPARE(editor_->viewport()->geometry().left(), margin.right() + 1);
+    QVERIFY(editor_->contentsRect().contains(margin));
+}
+
+void CodeEditorTest::marginFollowsLineCountAndFont() {
+    editor_->setPlainText(numberedLines(5));
+    const int twoDigits = editor_->lineNumberAreaWidth();
+    editor_->setPlainText(numberedLines(1200));
+    const int fourDigits = editor_->lineNumberAreaWidth();
+    QVERIFY(fourDigits > twoDigits);
+    QCOMPARE(editor_->lineNumberArea()->width(), fourDigits);
+
+    QFont larger = editor_->font();
+    larger.setPixelSize(30);
+    editor_->setFont(larger);
+    QVERIFY(editor_->lineNumberAreaWidth() > fourDigits);
+    QCOMPARE(editor_->lineNumberArea()->width(), editor_->lineNumberAreaWidth());
+}
+
+void CodeEditorTest::currentLineFollowsTheCaret() {
+    editor_->setPlainText(numberedLines(5));
+    QTextCursor caret = editor_->textCursor();
+    caret.setPosition(positionOfLine(*editor_, 3) + 2);
+    editor_->setTextCursor(caret);
+
+    const auto current = editor_->decorations(DecorationLayer::CurrentLine);
+    QCOMPARE(current.size(), 1);
+    QCOMPARE(current[0].cursor.blockNumber(), 2);
+    QVERIFY(current[0].format.property(QTextFormat::FullWidthSelection).toBool());
+    QVERIFY(current[0].format.background().color() != editor_->palette().color(QPalette::Base));
+}
+
+void CodeEditorTest::layersKeepEachOther() {
+    editor_->setPlainText(numberedLines(5));
+    editor_->setDecorations(DecorationLayer::FindMatches, {selectionAt(editor_->document(), 0, 4)});
+    editor_->setDecorations(DecorationLayer::Rejected, {selectionAt(editor_->document(), 7, 9)});
+    editor_->moveCursor(QTextCursor::End); // renews the current line's layer
+
+    QCOMPARE(editor_->decorations(DecorationLayer::FindMatches).size(), 1);
+    QCOMPARE(editor_->decorations(DecorationLayer::Rejected).size(), 1);
+    const auto all = editor_->extraSelections();
+    QCOMPARE(all.size(), 3);
+    QCOMPARE(all.first().cursor.blockNumber(), 4); // the current line lies below the others
+    QCOMPARE(all.last().cursor.selectionStart(), 7);
+
+    editor_->setDecorations(DecorationLayer::FindMatches, {});
+    QCOMPARE(editor_->extraSelections().size(), 2);
+}
+
+void CodeEditorTest::tabKeys_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("anchor");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+    QTest::addColumn<QString>("expected");
+
+    const int none = Qt::NoModifier;
+    const int shift = Qt::ShiftModifier;
+    QTest::newRow("tab at the caret") << "a{color:red}" << 2 << 2 << int(Qt::Key_Tab) << none << "a{  color:red}";
+    QTest::newRow("tab indents selected lines") << "a {\ncolor : red;\nmargin : 0;\n}" << 5 << 18 << int(Qt::Key_Tab)
+                                                << none << "a {\n  color : red;\n  margin : 0;\n}";
+    QTest::newRow("selection ending at a line start leaves that line")
+        << "x\ny\nz" << 0 << 2 << int(Qt::Key_Tab) << none << "  x\ny\nz";
+    QTest::newRow("selection inside one line indents it") << "abc" << 1 << 2 << int(Qt::Key_Tab) << none << "  abc";
+    QTest::newRow("shift+tab outdents two spaces")
+        << "    a\n  b\n c\nd" << 0 << 12 << int(Qt::Key_Backtab) << shift << "  a\nb\nc\nd";
+    QTest::newRow("shift+tab on the caret's line") << "x\n    y" << 4 << 4 << int(Qt::Key_Backtab) << shift << "x\n  y";
+    QTest::newRow("shift+tab takes a leading tab") << "\tz" << 1 << 1 << int(Qt::Key_Tab) << shift << "z";
+    QTest::newRow("shift+tab without blanks changes nothing") << "z" << 0 << 0 << int(Qt::Key_Backtab) << shift << "z";
+}
+
+void CodeEditorTest::tabKeys() {
+    QFETCH(QString, text);
+    QFETCH(int, anchor);
+    QFETCH(int, position);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QFETCH(QString, expected);
+
+    editor_->setPlainText(text);
+    QTextCursor cursor = editor_->textCursor();
+    cursor.setPosition(anchor);
+    cursor.setPosition(position, QTextCursor::KeepAnchor);
+    editor_->setTextCursor(cursor);
+    QTest::keyClick(editor_, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+    QCOMPARE(editor_->toPlainText(), expected);
+    QVERIFY(editor_->hasFocus());
+}
+
+void CodeEditorTest::indentIsOneUndoStep() {
+    editor_->setPlainText(QStringLiteral("a\nb\nc"));
+    editor_->selectAll();
+    QTest::keyClick(editor_, Qt::Key_Tab);
+    QCOMPARE(editor_->toPlainText(), QStringLiteral("  a\n  b\n  c"));
+    QTest::keyClick(editor_, Qt::Key_Tab); // the lines stay selected
+    QCOMPARE(editor_->toPlainText(), QStringLiteral("    a\n    b\n    c"));
+    editor_->undo();
+    QCOMPARE(editor_->toPlainText(), QStringLiteral("  a\n  b\n  c"));
+    editor_->undo();
+    QCOMPARE(editor_->toPlainText(), QStringLiteral("a\nb\nc"));
+}
+
+void CodeEditorTest::ctrlTabMovesTheFocusOut() {
+    editor_->setPlainText(QStringLiteral("abc"));
+    QTest::keyClick(editor_, Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_VERIFY(after_->hasFocus());
+    editor_->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(editor_->hasFocus());
+    QTest::keyClick(editor_, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(before_->hasFocus());
+    editor_->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(editor_->hasFocus());
+    QTest::keyClick(editor_, Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    QTRY_VERIFY(before_->hasFocus());
+    QCOMPARE(editor_->toPlainText(), QStringLiteral("abc"));
+}
+
+void CodeEditorTest::keyboardFocusIsReportedOnce() {
+    QSignalSpy reported(editor_, &CodeEditor::keyboardFocusFirstTaken);
+    before_->setFocus(Qt::OtherFocusReason);
+    editor_->setFocus(Qt::MouseFocusReason);
+    QCOMPARE(reported.size(), 0);
+    before_->setFocus(Qt::OtherFocusReason);
+    QTest::keyClick(before_, Qt::Key_Tab);
+    QTRY_VERIFY(editor_->hasFocus());
+    QCOMPARE(reported.size(), 1);
+    QTest::keyClick(editor_, Qt::Key_Tab, Qt::ControlModifier);
+    QTRY_VERIFY(after_->hasFocus());
+    QTest::keyClick(after_, Qt::Key_Backtab, Qt::ShiftModifier);
+    QTRY_VERIFY(editor_->hasFocus());
+    QCOMPARE(reported.size(), 1);
+}
+
+void CodeEditorTest::changeOutOfViewIsScrolledInAndMarked() {
+    editor_->setPlainText(numberedLines(300));
+    const int target = positionOfLine(*editor_, 200);
+    QVERIFY(!editor_->isLineVisible(target));
+    const int caret = editor_->textCursor().position();
+
+    editor_->showChangeAt(target);
+    QVERIFY(editor_->isLineVisible(target));
+    QCOMPARE(editor_->textCursor().position(), caret);
+    const auto mark = editor_->decorations(DecorationLayer::CommitMark);
+    QCOMPARE(mark.size(), 1);
+    QCOMPARE(mark[0].cursor.blockNumber(), 199);
+    QTRY_VERIFY_WITH_TIMEOUT(editor_->decorations(DecorationLayer::CommitMark).isEmpty(), 3000);
+    QCOMPARE(editor_->textCursor().position(), caret);
+}
+
+void CodeEditorTest::changeInViewKeepsTheScroll() {
+    editor_->setPlainText(numberedLines(300));
+    editor_->verticalScrollBar()->setValue(100);
+    const int target = positionOfLine(*editor_, 103);
+    QVERIFY(editor_->isLineVisible(target));
+    editor_->showChangeAt(target);
+    QCOMPARE(editor_->verticalScrollBar()->value(), 100);
+    QCOMPARE(editor_->decorations(DecorationLayer::CommitMark).size(), 1);
+}
+
+void CodeEditorTest::bottomPanelTakesRoomInsideThePlace() {
+    auto* panel = new QLabel(QStringLiteral("panel"));
+    panel->setMinimumHeight(30);
+    panel->hide();
+    editor_->addBottomPanel(panel);
+    const QRect place = editor_->geometry();
+    const int fullHeight = editor_->viewport()->height();
+
+    panel->show();
+    QCOMPARE(editor_->geometry(), place);
+    QVERIFY(editor_->viewport()->height() <= fullHeight - 30);
+    const QRect panelPlace(panel->mapTo(editor_, QPoint(0, 0)), panel->size());
+    QVERIFY(editor_->rect().contains(panelPlace));
+    QVERIFY(!panelPlace.intersects(editor_->viewport()->geometry()));
+    QVERIFY(panel->isVisible());
+
+    panel->hide();
+    QCOMPARE(editor_->viewport()->height(), fullHeight);
+}
+
+void CodeEditorTest::goToLine_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("block");
+    QTest::newRow("inside") << 250 << 249;
+    QTest::newRow("first") << 1 << 0;
+    QTest::newRow("beyond the end") << 9999 << 299;
+    QTest::newRow("zero") << 0 << 0;
+}
+
+void CodeEditorTest::goToLine() {
+    QFETCH(int, line);
+    QFETCH(int, block);
+    editor_->setPlainText(numberedLines(300));
+    editor_->moveCursor(QTextCursor::End);
+    editor_->goToLine(line);
+    QCOMPARE(editor_->textCursor().blockNumber(), block);
+    QCOMPARE(editor_->textCursor().positionInBlock(), 0);
+    QVERIFY(editor_->isLineVisible(editor_->textCursor().position()));
+}
+
+QTEST_MAIN(CodeEditorTest)
+#include "tst_codeeditor.moc"
