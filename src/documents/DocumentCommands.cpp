@@ -2,6 +2,7 @@
 
 #include "DocumentHost.h"
 #include "RecentFiles.h"
+#include "UnholdableCharacters.h"
 #include "platform/CommonDialog.h"
 #include "platform/Platform.h"
 
@@ -20,12 +21,12 @@ QString captionFor(const QString& path) {
     return programTitle() + QStringLiteral(" - [") + path + QLatin1Char(']');
 }
 
-// The text box's text from the lines of a file: every line followed by CR LF.
-QString documentText(const QStringList& lines) {
-    QString text;
-    for (const QString& line : lines)
-        text += line + kCrLf;
-    return text;
+QString notRegularText(const QString& path) {
+    return QStringLiteral("「%1」は通常のファイルではありません。").arg(path);
+}
+
+QString encodingName(Encoding encoding) {
+    return encoding == Encoding::Cp932 ? QStringLiteral("Shift_JIS") : QStringLiteral("UTF-8");
 }
 
 // The file's text from the text box's: line ends in the document's style, and one line end at the end unless
@@ -88,6 +89,12 @@ void DocumentCommands::fileMenuClicked(FileCommand command, int recent) {
     case FileCommand::Exit:
         exit();
         break;
+    case FileCommand::ReopenShiftJis:
+        reopenAs(Encoding::Cp932);
+        break;
+    case FileCommand::ReopenUtf8:
+        reopenAs(Encoding::Utf8);
+        break;
     }
 }
 
@@ -135,6 +142,19 @@ void DocumentCommands::exit() {
     host_.closeWindow();
 }
 
+void DocumentCommands::reopenAs(Encoding encoding) {
+    const QString path = fileName_;
+    if (path.isEmpty()) {
+        platform_.setStatusText(QStringLiteral("開き直すファイルがありません。"));
+        return;
+    }
+    if (!ConfirmUnsavedChanges())
+        return;
+    const QString status = QStringLiteral("%1 で開き直しました。").arg(encodingName(encoding));
+    if (openFile(path, EncodingChoice{std::nullopt, encoding}, status))
+        host_.rememberEncoding(path, encoding);
+}
+
 bool DocumentCommands::queryClose() {
     return ConfirmUnsavedChanges();
 }
@@ -159,8 +179,16 @@ bool DocumentCommands::SaveStyleSheet() {
     const QString path = dialog_.fileName();
     if (path.isEmpty())
         return false;
+    // Refused before anything is asked or opened: a FIFO or a device would be replaced by a regular file.
+    if (pathKind(path) == Access::NotRegular) {
+        platform_.showMessage(notRegularText(path), programTitle());
+        return false;
+    }
     const QString text = host_.text();
     Encoding encoding = encoding_;
+    // The browser reads the sheet as its @charset rule says.
+    if (encoding == Encoding::Cp932 && declaresUtf8(text))
+        encoding = Encoding::Utf8;
     if (!chooseSaveEncoding(text, &encoding))
         return false;
 
@@ -179,21 +207,58 @@ bool DocumentCommands::OpenStyleSheet() {
     const QString path = dialog_.fileName();
     if (path.isEmpty())
         return false;
-    const ReadResult file = readTextFile(path);
+    return openFile(path, EncodingChoice{host_.rememberedEncoding(path), std::nullopt},
+                    QStringLiteral("読み込みました。"));
+}
+
+bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choice, const QString& statusText) {
+    const ReadResult file = readTextFile(path, choice);
     if (!file.ok) {
-        if (file.undecodable)
-            showFailure(QStringLiteral("「%1」は Shift_JIS でも UTF-8 でもないため開けません。").arg(path), QString());
-        else
-            showFailure(QStringLiteral("「%1」を開けません。").arg(path), file.reason);
+        showOpenFailure(path, file, choice);
         return false;
     }
-    host_.replaceText(documentText(file.lines));
-    savedText_ = host_.text();
+    const bool escape = findUnholdableCharacters(file.text).count > 0;
+    if (escape && !askToEscapeUnholdable(path, file.text))
+        return false;
+    host_.replaceText(escape ? escapeUnholdableCharacters(file.text) : file.text);
+    // A text changed on the way in differs from its file, and so counts as modified.
+    savedText_ = escape ? file.text : host_.text();
     encoding_ = file.encoding;
     lineStyle_ = file.lfOnly ? LineStyle::Lf : LineStyle::CrLf;
-    nameDocument(path, QStringLiteral("読み込みました。"));
+    nameDocument(path, statusText);
     host_.documentOpened();
     return true;
+}
+
+// The text box would turn these characters into line breaks without a word: the user decides first.
+bool DocumentCommands::askToEscapeUnholdable(const QString& path, const QString& text) {
+    const UnholdableCharacters found = findUnholdableCharacters(text);
+    const QString question =
+        QStringLiteral("「%1」には、テキストボックスでそのままでは扱えない文字が %2 個あります"
+                       "（最初は %3 行目）。CSS のエスケープ（\\2028 など）に置き換えて開きますか？")
+            .arg(path)
+            .arg(found.count)
+            .arg(found.firstLine);
+    return platform_.askYesNo(question, QStringLiteral("ファイルを開く")) == Platform::Answer::Yes;
+}
+
+void DocumentCommands::showOpenFailure(const QString& path, const ReadResult& file, const EncodingChoice& choice) {
+    if (file.access == Access::NotRegular) {
+        platform_.showMessage(notRegularText(path), programTitle());
+    } else if (file.access == Access::TooLarge) {
+        platform_.showMessage(QStringLiteral("「%1」は %2 あり、大きすぎるため開けません（%3 MiB まで）。")
+                                  .arg(path, sizeText(file.size))
+                                  .arg(kMaxFileBytes / (1024 * 1024)),
+                              programTitle());
+    } else if (file.undecodable && choice.forced) {
+        showFailure(
+            QStringLiteral("「%1」は %2 として読めないため開き直せません。").arg(path, encodingName(*choice.forced)),
+            QString());
+    } else if (file.undecodable) {
+        showFailure(QStringLiteral("「%1」は Shift_JIS でも UTF-8 でもないため開けません。").arg(path), QString());
+    } else {
+        showFailure(QStringLiteral("「%1」を開けません。").arg(path), file.reason);
+    }
 }
 
 // A code page 932 document with characters that code page 932 cannot hold is saved as UTF-8 only when the user

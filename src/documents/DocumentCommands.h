@@ -22,7 +22,7 @@ QString styleSheetFilter();
 class DocumentCommands {
 public:
     // What a File menu item does; None for an item without a command (a separator).
-    enum class FileCommand { None, New, Open, SaveAs, Save, OpenRecent, Exit };
+    enum class FileCommand { None, New, Open, SaveAs, Save, OpenRecent, Exit, ReopenShiftJis, ReopenUtf8 };
 
     DocumentCommands(DocumentHost& host, CommonDialog& dialog, Platform& platform, RecentFiles& recent);
 
@@ -39,6 +39,9 @@ public:
     // Opens recent entry `k` (0 to 3), the path it holds when picked, after the prompt.
     void openRecent(int k);
     void exit();
+    // Opens the document's file again, read as `encoding` whatever its bytes suggest, after the prompt; the choice
+    // is remembered for that file.
+    void reopenAs(fileio::Encoding encoding);
 
     // Asks whether to save a modified document. True: go on. False: stop, because the user cancelled, or
     // answered Yes and then the text was not saved (save dialog cancelled, write failed, UTF-8 declined).
@@ -60,6 +63,9 @@ public:
 
 private:
     bool chooseSaveEncoding(const QString& text, fileio::Encoding* encoding);
+    bool openFile(const QString& path, const fileio::EncodingChoice& choice, const QString& statusText);
+    bool askToEscapeUnholdable(const QString& path, const QString& text);
+    void showOpenFailure(const QString& path, const fileio::ReadResult& file, const fileio::EncodingChoice& choice);
     void showFailure(const QString& message, const QString& reason);
     void nameDocument(const QString& path, const QString& statusText);
 

@@ -2,7 +2,11 @@
 // closing it.
 #pragma once
 
+#include "fileio/Encoding.h"
+
 #include <QString>
+
+#include <optional>
 
 namespace quorvel::documents {
 
@@ -21,6 +25,11 @@ public:
     virtual void documentOpened() = 0;
     // Closes the window through its ordinary close handling (which may cancel).
     virtual void closeWindow() = 0;
+
+    // The encoding the user last chose for the file at `path`, none when they never chose one; and keeping a new
+    // choice. A window that keeps nothing needs neither.
+    virtual std::optional<fileio::Encoding> rememberedEncoding(const QString& /*path*/) const { return std::nullopt; }
+    virtual void rememberEncoding(const QString& /*path*/, fileio::Encoding /*encoding*/) {}
 };
 
 } // namespace quorvel::documents

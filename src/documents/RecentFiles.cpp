@@ -1,6 +1,6 @@
 #include "RecentFiles.h"
 
-#include "fileio/TextFile.h"
+#include "fileio/SettingsFile.h"
 #include "platform/Platform.h"
 
 #include <QFileInfo>
@@ -24,6 +24,11 @@ QStringList RecentFiles::entries() const {
 }
 
 void RecentFiles::AddRecentFile(const QString& path) {
+    // Recent.dat holds one path a line: a path with a line break in it would come back as two broken entries.
+    if (path.contains(u'\r') || path.contains(u'\n')) {
+        platform_.setStatusText(QStringLiteral("改行を含むパスは最近使ったファイルに入れません。"));
+        return;
+    }
     std::size_t k = Count - 1;
     for (std::size_t i = 0; i < Count; ++i) {
         if (entries_[i] == path) {
@@ -44,11 +49,11 @@ void RecentFiles::ShowRecentFiles() {
 bool RecentFiles::read() {
     bool ok = true;
     if (!QFileInfo::exists(datPath_))
-        ok = writeWholeFile(datPath_, QByteArrayLiteral("\r\n"));
+        ok = writeOwnFile(datPath_, QByteArrayLiteral("\r\n")) == Access::Ok;
 
     entries_.fill(QString());
-    const ReadResult file = readTextFile(datPath_);
-    if (file.ok) {
+    const SettingsLines file = readSettingsLines(datPath_);
+    if (file.access == Access::Ok) {
         for (qsizetype i = 0; i < file.lines.size() && i < Count; ++i)
             entries_[static_cast<std::size_t>(i)] = file.lines[i];
     } else {
@@ -61,7 +66,7 @@ bool RecentFiles::read() {
 }
 
 bool RecentFiles::write() {
-    if (writeLinesFile(datPath_, entries()))
+    if (writeSettingsLines(datPath_, entries()) == Access::Ok)
         return true;
     reportFailure();
     return false;

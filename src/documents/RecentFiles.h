@@ -31,13 +31,15 @@ public:
     using ShowHandler = std::function<void(const QStringList& entries)>;
     void setShowHandler(ShowHandler handler) { showHandler_ = std::move(handler); }
 
-    // Puts `path` at the front: an equal entry (compared exactly) moves up, a new path drops entry 3.
+    // Puts `path` at the front: an equal entry (compared exactly) moves up, a new path drops entry 3. A path with a
+    // line break is left out, and the status bar says so.
     void AddRecentFile(const QString& path);
     // Hands the entries to the show handler.
     void ShowRecentFiles();
 
     // Reads Recent.dat (creating it as one empty line when missing), takes at most its first four lines, then
-    // shows them. A file that cannot be read gives an empty list. Returns false on any failure.
+    // shows them. A file that cannot be read (or is no regular file) gives an empty list, a line that cannot be
+    // read an empty entry (see readSettingsLines). Returns false on any failure.
     bool read();
     // Writes the four entries and an empty fifth line to Recent.dat. Returns false on failure.
     bool write();

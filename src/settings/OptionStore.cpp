@@ -1,6 +1,6 @@
 #include "settings/OptionStore.h"
 
-#include "fileio/TextFile.h"
+#include "fileio/SettingsFile.h"
 #include "settings/Twips.h"
 #include "settings/ViewCodes.h"
 #include "platform/Platform.h"
@@ -57,19 +57,19 @@ bool OptionStore::writeAtClose() {
         host_.setting(Setting::WindowLoad),   writtenTwips(size.width(), width_),
         writtenTwips(size.height(), height_), host_.setting(Setting::ErazeDoubleNL),
     };
-    return fileio::writeLinesFile(path_, lines);
+    return fileio::writeSettingsLines(path_, lines) == fileio::Access::Ok;
 }
 
 bool OptionStore::ensureFileExists() {
     if (QFileInfo::exists(path_))
         return true;
-    return fileio::writeWholeFile(path_, defaultContent());
+    return fileio::writeOwnFile(path_, defaultContent()) == fileio::Access::Ok;
 }
 
 QStringList OptionStore::readLines(bool* ok) const {
-    const fileio::ReadResult read = fileio::readTextFile(path_);
-    *ok = read.ok;
-    QStringList lines = read.ok ? read.lines.mid(0, lineCount) : QStringList();
+    const fileio::SettingsLines read = fileio::readSettingsLines(path_);
+    *ok = read.access == fileio::Access::Ok;
+    QStringList lines = *ok ? read.lines.mid(0, lineCount) : QStringList();
     while (lines.size() < lineCount)
         lines.append(QString());
     return lines;

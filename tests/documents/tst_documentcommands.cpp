@@ -8,10 +8,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QMap>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
+#include <optional>
+
+#include <sys/stat.h>
 
 using namespace quorvel::documents;
 using namespace quorvel::fileio;
@@ -51,6 +55,14 @@ public:
     void setCaption(const QString& text) override { caption = text; }
     void documentOpened() override { ++opened; }
     void closeWindow() override { ++closeRequested; }
+
+    QMap<QString, Encoding> remembered;
+    std::optional<Encoding> rememberedEncoding(const QString& path) const override {
+        if (!remembered.contains(path))
+            return std::nullopt;
+        return remembered.value(path);
+    }
+    void rememberEncoding(const QString& path, Encoding encoding) override { remembered.insert(path, encoding); }
 };
 
 // Everything one test needs, in its own folder.
@@ -73,6 +85,15 @@ struct Fixture {
         QVERIFY(commands.OpenStyleSheet());
     }
 };
+
+// A FIFO, a link to a device and a sparse file just over the size limit, beside the test's other files.
+void makeSpecialFiles(Fixture& f) {
+    QVERIFY(::mkfifo(QFile::encodeName(f.path("fifo.css")).constData(), 0600) == 0);
+    QVERIFY(QFile::link(QStringLiteral("/dev/null"), f.path("null.css")));
+    QFile huge(f.path("huge.css"));
+    QVERIFY(huge.open(QIODevice::WriteOnly));
+    QVERIFY(huge.resize(kMaxFileBytes + 1));
+}
 
 } // namespace
 
@@ -112,6 +133,15 @@ private slots:
     void failedSaveChangesNothing();
 
     void recentListAcrossCommands();
+
+    void charsetUtf8IsSavedAsUtf8();
+    void unholdableCharacters_data();
+    void unholdableCharacters();
+    void reopenAs_data();
+    void reopenAs();
+    void reopenAsksFirst();
+    void reopenFailureChangesNothing();
+    void rememberedEncodingIsUsed();
 };
 
 // The prompt guards New, Open, a recent entry and the close. Rows: what the user answers.
@@ -523,6 +553,12 @@ void TestDocumentCommands::openFailures_data() {
                               << "「%1」を開けません。\r\nフォルダーです。";
     QTest::newRow("neither encoding") << "binary.css"
                                       << "「%1」は Shift_JIS でも UTF-8 でもないため開けません。";
+    QTest::newRow("FIFO") << "fifo.css"
+                          << "「%1」は通常のファイルではありません。";
+    QTest::newRow("link to a device") << "null.css"
+                                      << "「%1」は通常のファイルではありません。";
+    QTest::newRow("over 64 MiB") << "huge.css"
+                                 << "「%1」は 64.0 MiB あり、大きすぎるため開けません（64 MiB まで）。";
 }
 
 void TestDocumentCommands::openFailures() {
@@ -532,6 +568,7 @@ void TestDocumentCommands::openFailures() {
     Fixture f;
     QVERIFY(QDir(f.dir.path()).mkdir("folder"));
     writeBytes(f.path("binary.css"), "\x85\x40\xFF\xFE");
+    makeSpecialFiles(f);
     f.openFile("a.css", "a\r\n");
     f.window.text_ = QStringLiteral("edited\r\n");
     f.recent.AddRecentFile(f.path(name));
@@ -556,22 +593,27 @@ void TestDocumentCommands::openFailures() {
 
 void TestDocumentCommands::failedSaveChangesNothing_data() {
     QTest::addColumn<QString>("name");
-    QTest::addColumn<QString>("reason");
+    QTest::addColumn<QString>("message");
 
     QTest::newRow("parent is a file") << "a.css/b.css"
-                                      << "ファイルが見つかりません。";
+                                      << "「%1」に保存できません。\r\nファイルが見つかりません。";
     QTest::newRow("missing folder") << "nowhere/b.css"
-                                    << "ファイルが見つかりません。";
+                                    << "「%1」に保存できません。\r\nファイルが見つかりません。";
     QTest::newRow("a folder") << "folder"
-                              << "フォルダーです。";
+                              << "「%1」に保存できません。\r\nフォルダーです。";
+    QTest::newRow("FIFO") << "fifo.css"
+                          << "「%1」は通常のファイルではありません。";
+    QTest::newRow("link to a device") << "null.css"
+                                      << "「%1」は通常のファイルではありません。";
 }
 
 void TestDocumentCommands::failedSaveChangesNothing() {
     QFETCH(QString, name);
-    QFETCH(QString, reason);
+    QFETCH(QString, message);
 
     Fixture f;
     QVERIFY(QDir(f.dir.path()).mkdir("folder"));
+    makeSpecialFiles(f);
     f.openFile("a.css", "old\r\n");
     f.window.text_ = QStringLiteral("new\r\n");
     const QStringList recent = f.recent.entries();
@@ -581,9 +623,11 @@ void TestDocumentCommands::failedSaveChangesNothing() {
 
     f.commands.saveAs();
 
-    QCOMPARE(f.platform.asked.last().text, QStringLiteral("「%1」に保存できません。\r\n%2").arg(f.path(name), reason));
+    QCOMPARE(f.platform.asked.last().text, message.arg(f.path(name)));
     QCOMPARE(f.platform.asked.last().title, QStringLiteral("Quorvel 2"));
     QCOMPARE(readBytes(f.path("a.css")), QByteArray("old\r\n"));
+    QVERIFY(!QFileInfo(f.path("fifo.css")).isFile());
+    QVERIFY(QFileInfo(f.path("null.css")).isSymLink());
     QCOMPARE(f.commands.FileName(), f.path("a.css"));
     QCOMPARE(f.commands.SavedText(), QStringLiteral("old\r\n"));
     QVERIFY(f.commands.isModified());
@@ -594,10 +638,10 @@ void TestDocumentCommands::failedSaveChangesNothing() {
 
 // Open A, save as B, open A again: A and B lead the list, and Recent.dat holds them in the five-line form.
 void TestDocumentCommands::saveSaysWhetherItSaved_data() {
-    QTest::addColumn<bool>("asNew");       // Save As rather than Save
-    QTest::addColumn<bool>("hasFile");     // the document was opened from a file
-    QTest::addColumn<QString>("chosen");   // the save dialog's answer, "" for cancelled
-    QTest::addColumn<QString>("text");     // the text box's text
+    QTest::addColumn<bool>("asNew");     // Save As rather than Save
+    QTest::addColumn<bool>("hasFile");   // the document was opened from a file
+    QTest::addColumn<QString>("chosen"); // the save dialog's answer, "" for cancelled
+    QTest::addColumn<QString>("text");   // the text box's text
     QTest::addColumn<bool>("saved");
 
     const QString plain = QStringLiteral("a\r\n");
@@ -646,6 +690,145 @@ void TestDocumentCommands::recentListAcrossCommands() {
     const QByteArray a = QFile::encodeName(f.path("A.css"));
     const QByteArray b = QFile::encodeName(f.path("B.css"));
     QCOMPARE(readBytes(f.path("Recent.dat")), a + "\r\n" + b + "\r\n\r\n\r\n\r\n");
+}
+
+void TestDocumentCommands::charsetUtf8IsSavedAsUtf8() {
+    Fixture f;
+    f.openFile("a.css", "@charset \"UTF-8\";\r\np { }\r\n");
+    QCOMPARE(f.commands.encoding(), Encoding::Utf8);
+
+    Fixture g; // an ASCII file that says nothing is code page 932 until its rule says otherwise
+    g.openFile("b.css", "p { }\r\n");
+    QCOMPARE(g.commands.encoding(), Encoding::Cp932);
+    g.window.text_ = QStringLiteral("@charset \"UTF-8\";\r\n/* 見出し */\r\n");
+    QVERIFY(g.commands.save());
+    QCOMPARE(readBytes(g.path("b.css")), QStringLiteral("@charset \"UTF-8\";\r\n/* 見出し */\r\n").toUtf8());
+    QCOMPARE(g.commands.encoding(), Encoding::Utf8);
+    QCOMPARE(g.platform.count("yesno"), 0);
+}
+
+void TestDocumentCommands::unholdableCharacters_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<int>("count");
+    QTest::addColumn<int>("firstLine");
+    QTest::addColumn<QString>("escaped");
+
+    QTest::newRow("U+2028 and U+2029 on line 2")
+        << QByteArray("a {\r\n  content : \"\xE2\x80\xA8\xE2\x80\xA9\";\r\n}\r\n") << 2 << 2
+        << QStringLiteral("a {\r\n  content : \"\\2028 \\2029 \";\r\n}\r\n");
+    QTest::newRow("U+FDD0 and U+FDD1 on line 1")
+        << QByteArray("/* \xEF\xB7\x90\xEF\xB7\x91 */\r\n") << 2 << 1 << QStringLiteral("/* \\FDD0 \\FDD1  */\r\n");
+}
+
+void TestDocumentCommands::unholdableCharacters() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(int, count);
+    QFETCH(int, firstLine);
+    QFETCH(QString, escaped);
+
+    Fixture f;
+    f.openFile("a.css", "old\r\n");
+    writeBytes(f.path("odd.css"), bytes);
+
+    f.dialog.setFileName(f.path("odd.css"));
+    f.platform.answers = {Platform::Answer::No};
+    QVERIFY(!f.commands.OpenStyleSheet());
+    QCOMPARE(f.platform.asked.last().kind, QStringLiteral("yesno"));
+    QCOMPARE(f.platform.asked.last().text,
+             QStringLiteral("「%1」には、テキストボックスでそのままでは扱えない文字が %2 個あります（最初は %3 "
+                            "行目）。CSS のエスケープ（\\2028 など）に置き換えて開きますか？")
+                 .arg(f.path("odd.css"))
+                 .arg(count)
+                 .arg(firstLine));
+    QCOMPARE(f.platform.asked.last().title, QStringLiteral("ファイルを開く"));
+    QCOMPARE(f.window.text_, QStringLiteral("old\r\n"));
+    QCOMPARE(f.commands.FileName(), f.path("a.css"));
+    QVERIFY(!f.commands.isModified());
+
+    f.platform.answers = {Platform::Answer::Yes};
+    QVERIFY(f.commands.OpenStyleSheet());
+    QCOMPARE(f.window.text_, escaped);
+    QCOMPARE(f.commands.FileName(), f.path("odd.css"));
+    QVERIFY(f.commands.isModified()); // the text is not what the file holds
+    QVERIFY(f.commands.save());
+    QCOMPARE(readBytes(f.path("odd.css")), escaped.toUtf8());
+}
+
+void TestDocumentCommands::reopenAs_data() {
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<Encoding>("opened");
+    QTest::addColumn<FileCommand>("command");
+    QTest::addColumn<Encoding>("reopened");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("status");
+
+    // ﾃｽ in code page 932 is C3 BD, which is also valid UTF-8 ("ý").
+    QTest::newRow("Shift_JIS that looked like UTF-8")
+        << QByteArray("/* \xC3\xBD */\r\n") << Encoding::Utf8 << FileCommand::ReopenShiftJis << Encoding::Cp932
+        << QStringLiteral("/* ﾃｽ */\r\n") << QStringLiteral("Shift_JIS で開き直しました。");
+    QTest::newRow("UTF-8 of ASCII") << QByteArray("p { }\r\n") << Encoding::Cp932 << FileCommand::ReopenUtf8
+                                    << Encoding::Utf8 << QStringLiteral("p { }\r\n")
+                                    << QStringLiteral("UTF-8 で開き直しました。");
+}
+
+void TestDocumentCommands::reopenAs() {
+    QFETCH(QByteArray, bytes);
+    QFETCH(Encoding, opened);
+    QFETCH(FileCommand, command);
+    QFETCH(Encoding, reopened);
+    QFETCH(QString, text);
+    QFETCH(QString, status);
+
+    Fixture f;
+    f.openFile("a.css", bytes);
+    QCOMPARE(f.commands.encoding(), opened);
+    f.commands.fileMenuClicked(command);
+    QCOMPARE(f.commands.encoding(), reopened);
+    QCOMPARE(f.window.text_, text);
+    QVERIFY(!f.commands.isModified());
+    QCOMPARE(f.platform.statusTexts.last(), status + QStringLiteral("　[") + f.path("a.css") + QLatin1Char(']'));
+    QCOMPARE(f.window.remembered.value(f.path("a.css")), reopened);
+
+    f.commands.save();
+    QCOMPARE(readBytes(f.path("a.css")), bytes);
+}
+
+void TestDocumentCommands::reopenAsksFirst() {
+    Fixture f;
+    f.openFile("a.css", "/* \xC3\xBD */\r\n");
+    f.window.text_ = QStringLiteral("edited\r\n");
+    f.platform.answers = {Platform::Answer::Cancel};
+    f.commands.reopenAs(Encoding::Cp932);
+    QCOMPARE(f.platform.asked.last().text, kPrompt);
+    QCOMPARE(f.window.text_, QStringLiteral("edited\r\n"));
+    QCOMPARE(f.commands.encoding(), Encoding::Utf8);
+    QVERIFY(f.window.remembered.isEmpty());
+
+    Fixture none; // a document without a file has nothing to reopen
+    none.commands.reopenAs(Encoding::Cp932);
+    QVERIFY(none.platform.asked.isEmpty());
+    QCOMPARE(none.platform.statusTexts, QStringList{QStringLiteral("開き直すファイルがありません。")});
+}
+
+void TestDocumentCommands::reopenFailureChangesNothing() {
+    Fixture f;
+    f.openFile("a.css", "/* \x8C\xA9 */\r\n");
+    f.commands.reopenAs(Encoding::Utf8);
+    QCOMPARE(f.platform.asked.last().text,
+             QStringLiteral("「%1」は UTF-8 として読めないため開き直せません。").arg(f.path("a.css")));
+    QCOMPARE(f.window.text_, QStringLiteral("/* 見 */\r\n"));
+    QCOMPARE(f.commands.encoding(), Encoding::Cp932);
+    QVERIFY(f.window.remembered.isEmpty());
+}
+
+void TestDocumentCommands::rememberedEncodingIsUsed() {
+    Fixture f;
+    writeBytes(f.path("a.css"), "/* \xC3\xBD */\r\n");
+    f.window.remembered.insert(f.path("a.css"), Encoding::Cp932);
+    f.dialog.setFileName(f.path("a.css"));
+    QVERIFY(f.commands.OpenStyleSheet());
+    QCOMPARE(f.window.text_, QStringLiteral("/* ﾃｽ */\r\n"));
+    QCOMPARE(f.commands.encoding(), Encoding::Cp932);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentCommands)

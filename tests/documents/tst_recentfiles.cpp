@@ -1,17 +1,21 @@
 #include "FileBytes.h"
 #include "documents/RecentFiles.h"
-#include "fileio/TextFile.h"
+#include "fileio/SettingsFile.h"
 
 #include "ScriptedPlatform.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace quorvel::documents;
-using quorvel::fileio::writeLinesFile;
+using quorvel::fileio::Access;
+using quorvel::fileio::writeSettingsLines;
 using quorvel::test::ScriptedPlatform;
 
 namespace {
@@ -45,6 +49,10 @@ private slots:
     void openSaveOpenWritesFiveLines();
     void keepsJapanesePaths_data();
     void keepsJapanesePaths();
+    void pathWithLineBreakIsLeftOut_data();
+    void pathWithLineBreakIsLeftOut();
+    void badLineKeepsItsPlace();
+    void fifoIsNotRead();
     void failuresAreReportedQuietly();
 
 private:
@@ -88,7 +96,7 @@ void TestRecentFiles::addMovesToFront() {
     QFETCH(QString, path);
     QFETCH(QStringList, after);
 
-    QVERIFY(writeLinesFile(datPath(), before));
+    QCOMPARE(writeSettingsLines(datPath(), before), Access::Ok);
     QVERIFY(recent_->read());
     QCOMPARE(recent_->entries(), before);
     recent_->AddRecentFile(path);
@@ -149,8 +157,11 @@ void TestRecentFiles::keepsJapanesePaths_data() {
 
     QTest::newRow("Shift_JIS") << QStringLiteral("/見～.css")
                                << QByteArray("/\x8C\xA9\x81\x60.css\r\n\r\n\r\n\r\n\r\n");
-    QTest::newRow("UTF-8") << QStringLiteral("/見〜.css")
-                           << QByteArray("/\xE8\xA6\x8B\xE3\x80\x9C.css\r\n\r\n\r\n\r\n\r\n");
+    QTest::newRow("UTF-8 after a byte-order mark")
+        << QStringLiteral("/見〜.css") << QByteArray("\xEF\xBB\xBF/\xE8\xA6\x8B\xE3\x80\x9C.css\r\n\r\n\r\n\r\n\r\n");
+    // The code page 932 bytes of ﾃｽ (C3 BD) are also valid UTF-8, for "ý".
+    QTest::newRow("half-width katakana") << QStringLiteral("/ﾃｽ.css")
+                                         << QByteArray("/\xC3\xBD.css\r\n\r\n\r\n\r\n\r\n");
 }
 
 void TestRecentFiles::keepsJapanesePaths() {
@@ -164,6 +175,39 @@ void TestRecentFiles::keepsJapanesePaths() {
     RecentFiles again(*platform_, datPath());
     QVERIFY(again.read());
     QCOMPARE(again.entry(0), path);
+}
+
+void TestRecentFiles::pathWithLineBreakIsLeftOut_data() {
+    QTest::addColumn<QString>("path");
+    QTest::newRow("LF") << QStringLiteral("/css/a\nb.css");
+    QTest::newRow("CR") << QStringLiteral("/css/a\rb.css");
+}
+
+void TestRecentFiles::pathWithLineBreakIsLeftOut() {
+    QFETCH(QString, path);
+    recent_->AddRecentFile("/css/A.css");
+    recent_->AddRecentFile(path);
+    QCOMPARE(recent_->entries(), (QStringList{"/css/A.css", "", "", ""}));
+    QCOMPARE(platform_->statusTexts, QStringList{QStringLiteral("改行を含むパスは最近使ったファイルに入れません。")});
+}
+
+void TestRecentFiles::badLineKeepsItsPlace() {
+    const QByteArray bytes("/css/A.css\r\n\x85\x40\xFF\r\n/css/\x8C\xA9.css\r\n\r\n\r\n");
+    writeBytes(datPath(), bytes);
+    QVERIFY(recent_->read());
+    QCOMPARE(recent_->entries(), (QStringList{"/css/A.css", "", "/css/見.css", ""}));
+    QCOMPARE(readBytes(datPath() + ".bak"), bytes);
+    QVERIFY(recent_->write());
+    QCOMPARE(readBytes(datPath() + ".bak"), bytes);
+}
+
+void TestRecentFiles::fifoIsNotRead() {
+    QVERIFY(::mkfifo(QFile::encodeName(datPath()).constData(), 0600) == 0);
+    QVERIFY(!recent_->read()); // at once: with no writer a plain open would wait for good
+    QCOMPARE(recent_->entries(), (QStringList{"", "", "", ""}));
+    QCOMPARE(platform_->statusTexts, QStringList{kFailure});
+    QVERIFY(!recent_->write());
+    QVERIFY(QFileInfo(datPath()).isFile() == false);
 }
 
 void TestRecentFiles::failuresAreReportedQuietly() {

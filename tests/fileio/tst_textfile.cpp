@@ -19,6 +19,14 @@ namespace {
 using quorvel::test::readBytes;
 using quorvel::test::writeBytes;
 
+// The text of a document read from a file: every line followed by CR LF.
+QString documentForm(const QStringList& lines) {
+    QString text;
+    for (const QString& line : lines)
+        text += line + QStringLiteral("\r\n");
+    return text;
+}
+
 } // namespace
 
 class TestTextFile : public QObject {
@@ -47,9 +55,6 @@ private slots:
     void writeFailures();
     void deniedWriteLeavesOldFile();
     void writeReplacesWholeFile();
-
-    void writesLinesFile_data();
-    void writesLinesFile();
 
 private:
     std::unique_ptr<QTemporaryDir> dir_;
@@ -88,7 +93,7 @@ void TestTextFile::readsLines() {
     writeBytes(path("in.css"), bytes);
     const ReadResult result = readTextFile(path("in.css"));
     QVERIFY(result.ok);
-    QCOMPARE(result.lines, lines);
+    QCOMPARE(result.text, documentForm(lines));
     QCOMPARE(result.lfOnly, lfOnly);
 }
 
@@ -124,11 +129,11 @@ void TestTextFile::detectsEncoding() {
     QCOMPARE(result.ok, ok);
     QCOMPARE(result.undecodable, !ok);
     if (!ok) {
-        QVERIFY(result.lines.isEmpty());
+        QVERIFY(result.text.isEmpty());
         return;
     }
     QCOMPARE(result.encoding, encoding);
-    QCOMPARE(result.lines.value(0), firstLine);
+    QCOMPARE(result.text.section(QStringLiteral("\r\n"), 0, 0), firstLine);
 }
 
 void TestTextFile::fitsCp932_data() {
@@ -183,7 +188,7 @@ void TestTextFile::roundTripsJapaneseText() {
     const ReadResult result = readTextFile(path("out.css"));
     QVERIFY(result.ok);
     QCOMPARE(result.encoding, encoding);
-    QCOMPARE(result.lines, QStringList{text});
+    QCOMPARE(result.text, text + QStringLiteral("\r\n"));
 }
 
 void TestTextFile::readFailures_data() {
@@ -254,30 +259,6 @@ void TestTextFile::writeReplacesWholeFile() {
     QVERIFY(writeWholeFile(path("a.css"), "new\r\n"));
     QCOMPARE(readBytes(path("a.css")), QByteArray("new\r\n"));
     QCOMPARE(QDir(dir_->path()).entryList(QDir::Files), QStringList{"a.css"}); // no temporary file left
-}
-
-void TestTextFile::writesLinesFile_data() {
-    QTest::addColumn<QStringList>("lines");
-    QTest::addColumn<QByteArray>("bytes");
-
-    QTest::newRow("no lines") << QStringList{} << QByteArray("\r\n");
-    QTest::newRow("two and two empty") << QStringList{"A", "B", "", ""} << QByteArray("A\r\nB\r\n\r\n\r\n\r\n");
-    QTest::newRow("Shift_JIS where all fit") << QStringList{"/home/見出し～.css", "x"}
-                                             << QByteArray("/home/\x8C\xA9\x8F\x6F\x82\xB5\x81\x60.css\r\nx\r\n\r\n");
-    QTest::newRow("UTF-8 where one does not fit")
-        << QStringList{"/home/見.css", "/home/café.css"}
-        << QByteArray("/home/\xE8\xA6\x8B.css\r\n/home/caf\xC3\xA9.css\r\n\r\n");
-}
-
-void TestTextFile::writesLinesFile() {
-    QFETCH(QStringList, lines);
-    QFETCH(QByteArray, bytes);
-
-    QVERIFY(writeLinesFile(path("Recent.dat"), lines));
-    QCOMPARE(readBytes(path("Recent.dat")), bytes);
-    const ReadResult back = readTextFile(path("Recent.dat"));
-    QVERIFY(back.ok);
-    QCOMPARE(back.lines, lines + QStringList{""});
 }
 
 QTEST_GUILESS_MAIN(TestTextFile)

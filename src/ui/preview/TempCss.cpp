@@ -12,7 +12,8 @@ bool writeTempCss(const QString& folder, const QString& text, fileio::Encoding d
     const QString content = text + QStringLiteral("\r\n");
     const bool keepCp932 = documentEncoding == fileio::Encoding::Cp932 && fileio::fitsCp932(content);
     const auto encoding = keepCp932 ? fileio::Encoding::Cp932 : fileio::Encoding::Utf8Bom;
-    return fileio::writeWholeFile(tempCssPath(folder), fileio::encodeText(content, encoding));
+    // The program's own file: a symlink put in its place is replaced, and what it pointed to is left alone.
+    return fileio::writeOwnFile(tempCssPath(folder), fileio::encodeText(content, encoding)) == fileio::Access::Ok;
 }
 
 } // namespace quorvel::ui

@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -32,6 +33,7 @@ private slots:
     void bytes_data();
     void bytes();
     void replacesTheOldFile();
+    void replacesASymlinkNotItsTarget();
     void failureLeavesTheOldFile();
     void failedRefreshKeepsTheOldPage();
     void statusAfterAFailedRefresh();
@@ -75,6 +77,21 @@ void TestTempCss::replacesTheOldFile() {
     QTemporaryDir folder;
     QVERIFY(writeTempCss(folder.path(), QStringLiteral("a long first text that is longer"), Encoding::Cp932));
     QVERIFY(writeTempCss(folder.path(), QStringLiteral("b"), Encoding::Cp932));
+    QCOMPARE(readAll(tempCssPath(folder.path())), QByteArray("b\r\n"));
+}
+
+void TestTempCss::replacesASymlinkNotItsTarget() {
+    QTemporaryDir folder;
+    const QString victim = folder.filePath(QStringLiteral("someone-elses.css"));
+    QFile file(victim);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("keep");
+    file.close();
+    QVERIFY(QFile::link(victim, tempCssPath(folder.path())));
+
+    QVERIFY(writeTempCss(folder.path(), QStringLiteral("b"), Encoding::Cp932));
+    QCOMPARE(readAll(victim), QByteArray("keep"));
+    QVERIFY(!QFileInfo(tempCssPath(folder.path())).isSymLink());
     QCOMPARE(readAll(tempCssPath(folder.path())), QByteArray("b\r\n"));
 }
 
