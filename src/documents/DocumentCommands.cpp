@@ -248,7 +248,7 @@ void DocumentCommands::showOpenFailure(const QString& path, const ReadResult& fi
     } else if (file.access == Access::TooLarge) {
         platform_.showMessage(QStringLiteral("「%1」は %2 あり、大きすぎるため開けません（%3 MiB まで）。")
                                   .arg(path, sizeText(file.size))
-                                  .arg(kMaxFileBytes / (1024 * 1024)),
+                                  .arg(kMaxFileBytes / kMiB),
                               programTitle());
     } else if (file.undecodable && choice.forced) {
         showFailure(

@@ -227,7 +227,7 @@ QString accessReason(Access access) {
     case Access::NotRegular:
         return QStringLiteral("通常のファイルではありません。");
     case Access::TooLarge:
-        return QStringLiteral("ファイルが大きすぎます（%1 MiB まで）。").arg(kMaxFileBytes / (1024 * 1024));
+        return QStringLiteral("ファイルが大きすぎます（%1 MiB まで）。").arg(kMaxFileBytes / kMiB);
     case Access::Denied:
         return QStringLiteral("アクセスが拒否されました。");
     case Access::DiskFull:
@@ -241,7 +241,7 @@ QString accessReason(Access access) {
 }
 
 QString sizeText(qint64 bytes) {
-    return QStringLiteral("%1 MiB").arg(static_cast<double>(bytes) / (1024.0 * 1024.0), 0, 'f', 1);
+    return QStringLiteral("%1 MiB").arg(static_cast<double>(bytes) / static_cast<double>(kMiB), 0, 'f', 1);
 }
 
 } // namespace quorvel::fileio

@@ -10,8 +10,9 @@
 
 namespace quorvel::fileio {
 
-// The largest file the program reads (64 MiB).
-inline constexpr qint64 kMaxFileBytes = qint64{64} * 1024 * 1024;
+inline constexpr qint64 kMiB = qint64{1} << 20;
+// The largest file the program reads.
+inline constexpr qint64 kMaxFileBytes = 64 * kMiB;
 
 enum class Access { Ok, Missing, Folder, NotRegular, TooLarge, Denied, DiskFull, ReadFailed, WriteFailed };
 
