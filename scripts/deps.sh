@@ -9,9 +9,18 @@ packages=(
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   fcitx5-frontend-qt6
 )
-if [ "${1:-}" = "--test" ]; then
-  packages+=(xvfb xauth xdotool x11-utils dbus-x11 libgtest-dev libbenchmark-dev clang clang-tidy libclang-rt-14-dev)
-fi
+for set in "$@"; do
+  case "$set" in
+    # running the tests
+    --test) packages+=(xvfb xauth xdotool x11-utils dbus-x11 libgtest-dev libbenchmark-dev clang clang-tidy
+                       libclang-rt-14-dev) ;;
+    # building the Debian package and checking its desktop files
+    --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;
+    # rendering the icon's PNG sizes from its SVG
+    --icons) packages+=(librsvg2-bin) ;;
+    *) echo "deps.sh: unknown set $set" >&2; exit 2 ;;
+  esac
+done
 
 missing=()
 for p in "${packages[@]}"; do

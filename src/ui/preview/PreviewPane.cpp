@@ -1,9 +1,9 @@
 #include "ui/preview/PreviewPane.h"
 
+#include "ui/preview/InstallLayout.h"
 #include "ui/preview/WebViewInterface.h"
 
 #include <QCoreApplication>
-#include <QDir>
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QPluginLoader>
@@ -31,7 +31,7 @@ PreviewPane::PreviewPane(const QString& modulePath, QWidget* parent) : QWidget(p
 }
 
 QString PreviewPane::defaultModulePath() {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("quorvel_webview"));
+    return webViewModulePath(QCoreApplication::applicationDirPath());
 }
 
 void PreviewPane::navigate(const QString& htmlPath) {

@@ -18,7 +18,7 @@ public:
     // `modulePath` is the web view module, with or without its file suffix.
     PreviewPane(const QString& modulePath, QWidget* parent);
 
-    // quorvel_webview beside the executable.
+    // quorvel_webview beside the executable, or in the installed tree's lib/quorvel2.
     static QString defaultModulePath();
 
     // Loads the page at `htmlPath` afresh from disk, with the style sheet it links. While the pane is hidden the

@@ -1,7 +1,9 @@
 #include "ui/ProgramFolder.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +23,23 @@ QByteArray readFile(const QString& path) {
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
+bool setModified(const QString& path, const QDateTime& time) {
+    QFile file(path);
+    return file.open(QIODevice::ReadWrite) && file.setFileTime(time, QFileDevice::FileModificationTime);
+}
+
+// An installed tree below `root`: prefix/bin (writable, and empty), prefix/lib/quorvel2 with the module,
+// prefix/share/quorvel2 with the sample page. Returns the executable's folder.
+QString makeInstalledTree(const QString& root, const QByteArray& page) {
+    const QDir prefix(root + QStringLiteral("/prefix"));
+    if (!prefix.mkpath(QStringLiteral("bin")) || !prefix.mkpath(QStringLiteral("lib/quorvel2")) ||
+        !prefix.mkpath(QStringLiteral("share/quorvel2")) ||
+        !writeFile(prefix.filePath(QStringLiteral("lib/quorvel2/quorvel_webview.so")), "ELF") ||
+        !writeFile(prefix.filePath(QStringLiteral("share/quorvel2/temp.htm")), page))
+        return {};
+    return prefix.filePath(QStringLiteral("bin"));
+}
+
 } // namespace
 
 class ProgramFolderTest : public QObject {
@@ -33,6 +52,11 @@ private slots:
     void samplePageCopiedIntoUserFolder();
     void samplePageInUserFolderIsKept();
     void executableFolderWhenNeitherCanBeWritten();
+
+    void installedProgramKeepsItsFilesInUserFolder();
+    void installedSamplePageBroughtOver_data();
+    void installedSamplePageBroughtOver();
+    void installedDataFolderWhenUserFolderCannotBeMade();
 
 private:
     std::unique_ptr<QTemporaryDir> scratch_;
@@ -91,6 +115,56 @@ void ProgramFolderTest::executableFolderWhenNeitherCanBeWritten() {
     const QString alsoImpossible = scratch_->filePath(QStringLiteral("plain/data"));
     QCOMPARE(resolveProgramFolder(impossible, alsoImpossible), impossible);
     QCOMPARE(resolveProgramFolder(impossible, QString()), impossible);
+}
+
+// Even a writable bin/ (root's /usr/bin) stays clean: the files go to the user's data folder.
+void ProgramFolderTest::installedProgramKeepsItsFilesInUserFolder() {
+    const QString bin = makeInstalledTree(scratch_->path(), "<html>installed</html>");
+    QVERIFY(!bin.isEmpty());
+    QCOMPARE(resolveProgramFolder(bin, user_), user_);
+    QVERIFY(QDir(bin).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+    QCOMPARE(readFile(user_ + QStringLiteral("/temp.htm")), QByteArray("<html>installed</html>"));
+}
+
+void ProgramFolderTest::installedSamplePageBroughtOver_data() {
+    QTest::addColumn<int>("copyAgeSeconds"); // the user's copy against the installed page; 0: no copy
+    QTest::addColumn<QByteArray>("expected");
+    QTest::newRow("no copy yet") << 0 << QByteArray("<html>installed</html>");
+    QTest::newRow("copy older: an update brought a new page") << -3600 << QByteArray("<html>installed</html>");
+    QTest::newRow("copy newer: the user's own page is kept") << 3600 << QByteArray("<html>mine</html>");
+}
+
+void ProgramFolderTest::installedSamplePageBroughtOver() {
+    QFETCH(int, copyAgeSeconds);
+    QFETCH(QByteArray, expected);
+    const QString bin = makeInstalledTree(scratch_->path(), "<html>installed</html>");
+    QVERIFY(!bin.isEmpty());
+    const QString installed = scratch_->filePath(QStringLiteral("prefix/share/quorvel2/temp.htm"));
+    const QDateTime installedTime = QDateTime::currentDateTime().addDays(-1);
+    QVERIFY(setModified(installed, installedTime));
+    const QString copy = user_ + QStringLiteral("/temp.htm");
+    if (copyAgeSeconds != 0) {
+        QVERIFY(QDir().mkpath(user_));
+        QVERIFY(writeFile(copy, "<html>mine</html>"));
+        QVERIFY(setModified(copy, installedTime.addSecs(copyAgeSeconds)));
+    }
+
+    QCOMPARE(resolveProgramFolder(bin, user_), user_);
+    QCOMPARE(readFile(copy), expected);
+    // A second start leaves a fresh copy alone.
+    QVERIFY(writeFile(installed, "<html>changed, same time</html>"));
+    QVERIFY(setModified(installed, installedTime));
+    QCOMPARE(resolveProgramFolder(bin, user_), user_);
+    QCOMPARE(readFile(copy), expected);
+}
+
+void ProgramFolderTest::installedDataFolderWhenUserFolderCannotBeMade() {
+    const QString bin = makeInstalledTree(scratch_->path(), "<html>installed</html>");
+    QVERIFY(!bin.isEmpty());
+    QVERIFY(writeFile(scratch_->filePath(QStringLiteral("plain")), "x"));
+    QCOMPARE(resolveProgramFolder(bin, scratch_->filePath(QStringLiteral("plain/data"))),
+             scratch_->filePath(QStringLiteral("prefix/share/quorvel2")));
+    QVERIFY(QDir(bin).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
 }
 
 QTEST_GUILESS_MAIN(ProgramFolderTest)
