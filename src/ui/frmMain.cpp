@@ -1,8 +1,8 @@
 #include "frmMain.h"
 
+#include "settings/ViewCodes.h"
 #include "ui/Fonts.h"
 #include "ui/platform/WindowPlacement.h"
-#include "settings/ViewCodes.h"
 #include "ui/preview/ViewLayout.h"
 
 #include <QAction>
@@ -50,9 +50,9 @@ const std::array<ViewEntry, 4>& viewEntries() {
 using FileCommand = quorvel::documents::DocumentCommands::FileCommand;
 
 // The File menu, item by item (separators count as items). The recent entries start hidden and are shown, with
-// the separator below them, once they hold a path.
+// the separator below them, once they hold a path. The items of a submenu follow their Submenu entry.
 struct FileEntry {
-    enum class Kind { Command, Separator, Recent, RecentSeparator };
+    enum class Kind { Command, Separator, Recent, RecentSeparator, Submenu, SubmenuItem };
     Kind kind;
     QString caption;
     QKeySequence shortcut;
@@ -60,9 +60,9 @@ struct FileEntry {
     int recent = 0; // the entry a Recent item shows
 };
 
-const std::array<FileEntry, 12>& fileEntries() {
+const std::array<FileEntry, 16>& fileEntries() {
     using Kind = FileEntry::Kind;
-    static const std::array<FileEntry, 12> entries{{
+    static const std::array<FileEntry, 16> entries{{
         {Kind::Command, u"新規作成(&N)"_s, QKeySequence(Qt::CTRL | Qt::Key_N), FileCommand::New},
         {Kind::Command, u"開く(&O)"_s, QKeySequence(Qt::CTRL | Qt::Key_O), FileCommand::Open},
         {Kind::Separator, {}, {}},
@@ -75,6 +75,10 @@ const std::array<FileEntry, 12>& fileEntries() {
         {Kind::Recent, u"(最近使ったファイル)"_s, {}, FileCommand::OpenRecent, 3},
         {Kind::RecentSeparator, {}, {}},
         {Kind::Command, u"終了(&X)"_s, {}, FileCommand::Exit},
+        {Kind::Separator, {}, {}},
+        {Kind::Submenu, u"文字コードを指定して開き直す(&R)"_s, {}},
+        {Kind::SubmenuItem, u"Shift_JIS (CP932)(&S)"_s, {}, FileCommand::ReopenShiftJis},
+        {Kind::SubmenuItem, u"UTF-8(&U)"_s, {}, FileCommand::ReopenUtf8},
     }};
     return entries;
 }
@@ -158,9 +162,19 @@ frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWid
 frmMain::~frmMain() = default;
 
 void frmMain::createActions() {
+    QMenu* submenu = nullptr;
     for (const FileEntry& entry : fileEntries()) {
-        const bool isSeparator = entry.kind == FileEntry::Kind::Separator || entry.kind == FileEntry::Kind::RecentSeparator;
-        QAction* file = isSeparator ? separator(this) : item(entry.caption, this, entry.shortcut);
+        const bool isSeparator =
+            entry.kind == FileEntry::Kind::Separator || entry.kind == FileEntry::Kind::RecentSeparator;
+        QAction* file = nullptr;
+        if (entry.kind == FileEntry::Kind::Submenu) {
+            submenu = new QMenu(entry.caption, this);
+            file = submenu->menuAction();
+        } else {
+            file = isSeparator ? separator(this) : item(entry.caption, this, entry.shortcut);
+        }
+        if (entry.kind == FileEntry::Kind::SubmenuItem && submenu)
+            submenu->addAction(file);
         file->setVisible(entry.kind != FileEntry::Kind::Recent && entry.kind != FileEntry::Kind::RecentSeparator);
         mnuFile_.append(file);
     }
@@ -188,7 +202,10 @@ void frmMain::createActions() {
 
 void frmMain::createMenus() {
     menu_[0] = menuBar()->addMenu(u"ファイル(&F)"_s);
-    menu_[0]->addActions(mnuFile_);
+    for (std::size_t i = 0; i < fileEntries().size(); ++i) {
+        if (fileEntries()[i].kind != FileEntry::Kind::SubmenuItem)
+            menu_[0]->addAction(mnuFile_[qsizetype(i)]);
+    }
     menu_[1] = menuBar()->addMenu(u"表示(&V)"_s);
     menu_[1]->addActions(mnuView_);
     menu_[2] = menuBar()->addMenu(u"ツール(&T)"_s);
@@ -458,6 +475,25 @@ bool frmMain::queryUnload() {
 
 QString frmMain::text() const {
     return textBox_->text();
+}
+
+namespace {
+QString encodingKey(const QString& path) {
+    return u"encoding/"_s + quorvel::settings::StateStore::pathKey(path);
+}
+} // namespace
+
+std::optional<quorvel::fileio::Encoding> frmMain::rememberedEncoding(const QString& path) const {
+    const QString name = state_.value(encodingKey(path)).toString();
+    if (name == u"Shift_JIS"_s)
+        return quorvel::fileio::Encoding::Cp932;
+    if (name == u"UTF-8"_s)
+        return quorvel::fileio::Encoding::Utf8;
+    return std::nullopt;
+}
+
+void frmMain::rememberEncoding(const QString& path, quorvel::fileio::Encoding encoding) {
+    state_.setValue(encodingKey(path), encoding == quorvel::fileio::Encoding::Cp932 ? u"Shift_JIS"_s : u"UTF-8"_s);
 }
 
 void frmMain::replaceText(const QString& text) {

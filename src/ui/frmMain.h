@@ -6,16 +6,16 @@
 #include "documents/DocumentHost.h"
 #include "documents/RecentFiles.h"
 #include "panel/PanelController.h"
-#include "ui/settings/OptionDialogHolder.h"
+#include "platform/CommonDialog.h"
+#include "platform/Platform.h"
 #include "settings/OptionStore.h"
 #include "settings/SettingsHost.h"
 #include "settings/StateStore.h"
 #include "ui/controls/Controls.h"
-#include "platform/CommonDialog.h"
-#include "platform/Platform.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
+#include "ui/settings/OptionDialogHolder.h"
 
 #include <QList>
 #include <QMainWindow>
@@ -124,6 +124,8 @@ private:
     void setCaption(const QString& caption) override;
     void documentOpened() override { refreshPreviewAndReport(); }
     void closeWindow() override { close(); }
+    std::optional<quorvel::fileio::Encoding> rememberedEncoding(const QString& path) const override;
+    void rememberEncoding(const QString& path, quorvel::fileio::Encoding encoding) override;
 
     // SettingsHost
     QString setting(quorvel::settings::Setting which) const override;

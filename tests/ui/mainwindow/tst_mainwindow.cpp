@@ -198,7 +198,7 @@ void MainWindowTest::menuTitles() {
         QCOMPARE(menus[i]->text(), titles[i]);
         QCOMPARE(menus[i]->menu(), f_->window.menu(i));
     }
-    QCOMPARE(f_->window.mnuFileCount(), 12);
+    QCOMPARE(f_->window.mnuFileCount(), 16);
     QCOMPARE(f_->window.mnuViewCount(), 4);
     QCOMPARE(f_->window.mnuToolCount(), 4);
 }
@@ -224,6 +224,8 @@ void MainWindowTest::menuItems_data() {
         QTest::addRow("File %d", i) << 0 << i << u"(最近使ったファイル)"_s << none << false << true << false;
     QTest::newRow("File 10") << 0 << 10 << u"-"_s << none << false << true << false;
     QTest::newRow("File 11") << 0 << 11 << u"終了(&X)"_s << none << true << true << false;
+    QTest::newRow("File 12") << 0 << 12 << u"-"_s << none << true << true << false;
+    QTest::newRow("File 13") << 0 << 13 << u"文字コードを指定して開き直す(&R)"_s << none << true << true << false;
     QTest::newRow("View 0") << 1 << 0 << u"編集 / コード(&E)"_s << QKeySequence(Qt::Key_F6) << true << true << true;
     QTest::newRow("View 1") << 1 << 1 << u"コード(&T)"_s << QKeySequence(Qt::Key_F7) << true << true << false;
     QTest::newRow("View 2") << 1 << 2 << u"プレビュー(&P)"_s << QKeySequence(Qt::Key_F8) << true << true << false;

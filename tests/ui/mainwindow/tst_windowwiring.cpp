@@ -2,14 +2,15 @@
 // commands, the recent list, Option.dat and the options dialog all in place.
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
-#include "ui/settings/frmOption.h"
 #include "ui/frmMain.h"
+#include "ui/settings/frmOption.h"
 
 #include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -26,6 +27,7 @@ class WindowWiringTest : public QObject {
 private slots:
     void openFromMenuShowsTheFileEverywhere();
     void recentEntryFromLastRunOpens();
+    void reopenInAnEncodingIsRememberedForTheFile();
     void cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles();
     void optionsDialogIsOneWindowAndAppliesCollapseAtOnce();
 };
@@ -70,6 +72,37 @@ void WindowWiringTest::recentEntryFromLastRunOpens() {
     QCOMPARE(w.textBox().text(), u"P {\r\n}\r\n"_s);
     QCOMPARE(w.FileName(), path);
     QVERIFY(platform.asked.isEmpty()); // no dialog: the entry names the file
+}
+
+// ﾃｽ in code page 932 (C3 BD) is also valid UTF-8, so the file first opens as "ý". Reopened as Shift_JIS from the
+// File menu, it opens so from then on, also in the next run.
+void WindowWiringTest::reopenInAnEncodingIsRememberedForTheFile() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"kana.css"_s);
+    writeBytes(path, "/* \xC3\xBD */\r\n");
+    {
+        quorvel::test::ScriptedPlatform platform;
+        frmMain w(dir.path(), platform);
+        platform.openAnswers.push_back(path);
+        w.mnuFile(1)->trigger();
+        QCOMPARE(w.textBox().text(), u"/* ý */\r\n"_s);
+
+        QAction* reopen = w.mnuFile(13);
+        QCOMPARE(reopen->text(), u"文字コードを指定して開き直す(&R)"_s);
+        QVERIFY(reopen->menu());
+        QCOMPARE(reopen->menu()->actions(), (QList<QAction*>{w.mnuFile(14), w.mnuFile(15)}));
+        QCOMPARE(w.mnuFile(14)->text(), u"Shift_JIS (CP932)(&S)"_s);
+        QCOMPARE(w.mnuFile(15)->text(), u"UTF-8(&U)"_s);
+        w.mnuFile(14)->trigger();
+        QCOMPARE(w.textBox().text(), u"/* ﾃｽ */\r\n"_s);
+        QCOMPARE(platform.status(), u"Shift_JIS で開き直しました。　["_s + path + u"]"_s);
+        QVERIFY(w.close());
+    }
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+    w.mnuFile(6)->trigger();
+    QCOMPARE(w.textBox().text(), u"/* ﾃｽ */\r\n"_s);
+    QCOMPARE(w.SavedText(), w.textBox().text());
 }
 
 void WindowWiringTest::cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles() {
