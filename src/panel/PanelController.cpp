@@ -1,6 +1,7 @@
 #include "PanelController.h"
 
 #include "BlankLines.h"
+#include "ColorValue.h"
 #include "NumberRule.h"
 #include "platform/TextConversion.h"
 
@@ -23,17 +24,22 @@ constexpr int UnitBox = 3;
 constexpr int WideValueWidth = 185;
 constexpr int NarrowValueWidth = 135; // leaves room for the unit box to its right
 
-// Holds while a value is being shown, so that the boxes' Change events it raises describe and never commit.
-class DisplayScope {
+// Counts a nesting depth for as long as it lives: while a value is being shown, so that the boxes' Change events
+// it raises describe and never commit, and while the panel sets up the unit box, so that they do nothing at all.
+class DepthScope {
 public:
-    explicit DisplayScope(int& depth) : depth_(depth) { ++depth_; }
-    ~DisplayScope() { --depth_; }
-    DisplayScope(const DisplayScope&) = delete;
-    DisplayScope& operator=(const DisplayScope&) = delete;
+    explicit DepthScope(int& depth) : depth_(depth) { ++depth_; }
+    ~DepthScope() { --depth_; }
+    DepthScope(const DepthScope&) = delete;
+    DepthScope& operator=(const DepthScope&) = delete;
 
 private:
     int& depth_;
 };
+
+bool isDigitOrPoint(QChar ch) {
+    return (ch >= u'0' && ch <= u'9') || ch == u'.';
+}
 
 QString trimmedBlanks(const QString& text) {
     qsizetype first = 0;
@@ -45,37 +51,6 @@ QString trimmedBlanks(const QString& text) {
     return text.mid(first, last - first);
 }
 
-int hexDigit(QChar ch) {
-    if (ch >= u'0' && ch <= u'9')
-        return ch.unicode() - u'0';
-    if (ch >= u'a' && ch <= u'f')
-        return ch.unicode() - u'a' + 10;
-    if (ch >= u'A' && ch <= u'F')
-        return ch.unicode() - u'A' + 10;
-    return -1;
-}
-
-// The colour number (red in the lowest byte) of a "#RGB" or "#RRGGBB" text.
-std::optional<std::uint32_t> parseHexColor(const QString& text) {
-    if ((text.size() != 4 && text.size() != 7) || text[0] != u'#')
-        return std::nullopt;
-    const qsizetype perChannel = text.size() == 4 ? 1 : 2;
-    std::uint32_t color = 0;
-    for (int channel = 0; channel < 3; ++channel) {
-        std::uint32_t level = 0;
-        for (qsizetype i = 0; i < perChannel; ++i) {
-            const int digit = hexDigit(text[1 + channel * perChannel + i]);
-            if (digit < 0)
-                return std::nullopt;
-            level = level * 16 + static_cast<std::uint32_t>(digit);
-        }
-        if (perChannel == 1)
-            level *= 17; // "#0f8" is "#00ff88"
-        color |= level << (8 * channel);
-    }
-    return color;
-}
-
 } // namespace
 
 PanelController::PanelController(PanelControls controls, CommonDialog& dialog, std::function<bool()> collapseOn)
@@ -84,8 +59,7 @@ PanelController::PanelController(PanelControls controls, CommonDialog& dialog, s
         controls_.selector.addItem(toQString(item));
     for (const catalog::PropertyEntry& entry : catalog::Properties())
         controls_.property.addItem(toQString(entry.name));
-    for (const catalog::Text item : catalog::UnitItems())
-        controls_.unit.addItem(toQString(item));
+    setUnitList(catalog::Units::Length);
     controls_.unit.setText(QString());
     controls_.unit.setShown(false);
     controls_.value.setWidth(WideValueWidth);
@@ -113,6 +87,8 @@ void PanelController::start() {
 void PanelController::dispatch(int index) {
     if (index == UnitBox)
         index = ValueBox; // the unit is part of the value
+    if (setUpDepth_ > 0)
+        return; // the panel's own setting up of the unit box
     if (suppressValueClick_) {
         suppressValueClick_ = false;
         return;
@@ -162,21 +138,26 @@ void PanelController::setUpProperty() {
         controls_.valueInfo.setCaption(QString());
         return;
     }
+    valueInfoIsMeaning_ = false;
     controls_.propertyInfo.setCaption(toQString(entry->propertyCaption));
     controls_.valueInfo.setCaption(toQString(entry->valueCaption));
     switch (entry->kind) {
     case catalog::Kind::ColorList:
         controls_.color.setShown(true);
+        addValueItems(entry->values);
         LoadColorList();
         break;
     case catalog::Kind::NumberList:
         addValueItems(entry->values);
-        LoadNumberList();
+        LoadNumberList(entry->units);
+        break;
+    case catalog::Kind::PlainNumber:
+        addValueItems(entry->values);
+        addValueItems(catalog::PlainNumberPresets());
         break;
     case catalog::Kind::FixedList:
-        addValueItems(entry->values);
-        break;
     case catalog::Kind::Free:
+        addValueItems(entry->values);
         break;
     }
 }
@@ -186,10 +167,30 @@ void PanelController::addValueItems(std::span<const std::u16string_view> items) 
         controls_.value.addItem(toQString(item));
 }
 
-void PanelController::LoadNumberList() {
-    addValueItems(catalog::NumberPresets());
+void PanelController::LoadNumberList(catalog::Units units) {
+    addValueItems(catalog::NumberPresets(units));
+    setUnitList(units);
     controls_.unit.setShown(true);
     controls_.value.setWidth(NarrowValueWidth);
+}
+
+// Offers the units of `units` in the unit box. A unit they do not offer gives way to their first one, so that a
+// time unit never lands on a length; any other text stays, and so does an empty box.
+void PanelController::setUnitList(catalog::Units units) {
+    const DepthScope settingUp(setUpDepth_);
+    const QString unit = controls_.unit.text();
+    if (!unitList_ || *unitList_ != units) {
+        controls_.unit.clearList();
+        addUnitItems(catalog::UnitItems(units));
+        unitList_ = units;
+    }
+    const bool offered = unit.isEmpty() || catalog::OffersUnit(units, u16View(unit));
+    controls_.unit.setText(offered ? unit : toQString(catalog::UnitItems(units).front()));
+}
+
+void PanelController::addUnitItems(std::span<const std::u16string_view> items) {
+    for (const catalog::Text item : items)
+        controls_.unit.addItem(toQString(item));
 }
 
 void PanelController::LoadColorList() {
@@ -201,19 +202,33 @@ void PanelController::valueEvent() {
     commit();
 }
 
+// A colour name shows its colour, an empty value nothing, and a keyword of the property its meaning. Any other
+// value leaves the label as it is, except that a keyword's meaning gives way to the property's caption again.
 void PanelController::describeValue() {
     const QString value = controls_.value.text();
     const catalog::ColorLookup lookup = catalog::DescribeColor(u16View(value));
     switch (lookup.outcome) {
     case catalog::ColorLookup::Outcome::Describe:
-        controls_.valueInfo.setCaption(toQString(lookup.description));
-        break;
+        showValueInfo(toQString(lookup.description), false);
+        return;
     case catalog::ColorLookup::Outcome::Empty:
-        controls_.valueInfo.setCaption(QString());
-        break;
+        showValueInfo(QString(), false);
+        return;
     case catalog::ColorLookup::Outcome::Unchanged:
         break;
     }
+    const catalog::Text meaning = catalog::ValueDescription(u16View(controls_.property.text()), u16View(value));
+    if (!meaning.empty()) {
+        showValueInfo(toQString(meaning), true);
+    } else if (valueInfoIsMeaning_) {
+        const catalog::PropertyEntry* entry = catalog::FindProperty(u16View(controls_.property.text()));
+        showValueInfo(entry ? toQString(entry->valueCaption) : QString(), false);
+    }
+}
+
+void PanelController::showValueInfo(const QString& caption, bool isMeaning) {
+    controls_.valueInfo.setCaption(caption);
+    valueInfoIsMeaning_ = isMeaning;
 }
 
 // The value box's text, with the unit when the unit box is shown and the value begins with a number other than
@@ -239,7 +254,7 @@ void PanelController::writeDeclaration(const QString& value, bool collapse) {
 }
 
 void PanelController::ShowCurrentValue() {
-    const DisplayScope display(displayDepth_);
+    const DepthScope display(displayDepth_);
 
     std::u16string text = toU16(controls_.text.text());
     std::u16string selector = toU16(controls_.selector.text());
@@ -252,23 +267,18 @@ void PanelController::ShowCurrentValue() {
         controls_.value.setText(value);
 }
 
-// Moves a known unit from the end of `value` into the unit box. A value that ends with the unit box's own text
-// (a unit being typed there, "p" on the way to "pt") gives that text back to the box as it stands.
+// Moves a known unit from the end of `value` into the unit box, the longest that fits ("1.5rem" is 1.5 and rem)
+// and only after a digit or a point, so that a keyword keeps its last letters. A value that ends with the unit
+// box's own text (a unit being typed there, "p" on the way to "pt") gives that text back to the box as it stands.
 void PanelController::splitUnit(QString& value) {
-    static const std::array<QString, 4> units = {QStringLiteral("px"), QStringLiteral(" %"), QStringLiteral("em"),
-                                                 QStringLiteral("pt")};
-    const QString lastTwo = value.right(2);
-    for (const QString& unit : units) {
-        if (lastTwo == unit) {
-            controls_.unit.setText(unit);
-            value.chop(2);
+    for (const catalog::Text unit : catalog::SplitUnits()) {
+        const QString text = toQString(unit);
+        if (value.size() > text.size() && value.endsWith(text) &&
+            isDigitOrPoint(value[value.size() - text.size() - 1])) {
+            controls_.unit.setText(text);
+            value.chop(text.size());
             return;
         }
-    }
-    if (value.endsWith(u'%')) {
-        controls_.unit.setText(QStringLiteral("%"));
-        value.chop(1);
-        return;
     }
     const QString boxUnit = controls_.unit.text();
     if (!boxUnit.isEmpty() && value.size() > boxUnit.size() && value.endsWith(boxUnit))
@@ -276,10 +286,9 @@ void PanelController::splitUnit(QString& value) {
 }
 
 void PanelController::colorClicked() {
-    if (!dialog_.showColor(parseHexColor(controls_.value.text())))
+    if (!dialog_.showColor(parseColorValue(controls_.value.text())))
         return; // cancelled: nothing changes
-    std::uint32_t color = dialog_.color();
-    controls_.value.setText(toQString(mdlCSS::ColorToHex(color)));
+    controls_.value.setText(colorValueText(dialog_.color()));
 }
 
 } // namespace quorvel::panel

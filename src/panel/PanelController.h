@@ -3,12 +3,14 @@
 // selector or the property show the value the text holds.
 #pragma once
 
-#include "ui/controls/Controls.h"
+#include "catalog/Catalog.h"
 #include "platform/CommonDialog.h"
+#include "ui/controls/Controls.h"
 
 #include <QString>
 
 #include <functional>
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -58,7 +60,10 @@ private:
     void rawCommit();
     void writeDeclaration(const QString& value, bool collapse);
     void colorClicked();
-    void LoadNumberList();
+    void LoadNumberList(catalog::Units units);
+    void setUnitList(catalog::Units units);
+    void addUnitItems(std::span<const std::u16string_view> items);
+    void showValueInfo(const QString& caption, bool isMeaning);
     void LoadColorList();
 
     PanelControls controls_;
@@ -66,6 +71,9 @@ private:
     std::function<bool()> collapseOn_;
     bool suppressValueClick_ = false;
     int displayDepth_ = 0; // > 0 while ShowCurrentValue runs: box changes then only describe, never commit
+    int setUpDepth_ = 0;   // > 0 while the panel sets up the unit box: box changes then do nothing
+    std::optional<catalog::Units> unitList_; // the units the unit box lists
+    bool valueInfoIsMeaning_ = false;        // the value label shows a keyword's meaning
 };
 
 } // namespace quorvel::panel

@@ -15,15 +15,19 @@ void CommonDialog::setFilter(const QString& filter) {
     }
 }
 
-void CommonDialog::showOpen() { fileName_ = platform_.chooseOpenFile(fileName_, filters_); }
+void CommonDialog::showOpen() {
+    fileName_ = platform_.chooseOpenFile(fileName_, filters_);
+}
 
-void CommonDialog::showSave() { fileName_ = platform_.chooseSaveFile(fileName_, filters_); }
+void CommonDialog::showSave() {
+    fileName_ = platform_.chooseSaveFile(fileName_, filters_);
+}
 
 bool CommonDialog::showColor(std::optional<std::uint32_t> initial) {
     std::uint32_t chosen = color_;
     if (!platform_.chooseColor(initial.value_or(color_), chosen))
         return false;
-    color_ = chosen & 0xFFFFFFu;
+    color_ = chosen;
     return true;
 }
 

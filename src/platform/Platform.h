@@ -24,7 +24,8 @@ public:
     virtual QString chooseOpenFile(const QString& initialPath, const QList<FileFilter>& filters) = 0;
     virtual QString chooseSaveFile(const QString& initialPath, const QList<FileFilter>& filters) = 0;
 
-    // Modal colour chooser. Colours are numbers with red in bits 0-7, green in 8-15, blue in 16-23.
+    // Modal colour chooser. Colours are numbers with red in bits 0-7, green in 8-15, blue in 16-23 and the
+    // transparency in 24-31 (0 opaque, 255 fully transparent), so that opaque colours are the plain numbers.
     // Returns false when the user cancelled; `chosen` is then left as it was.
     virtual bool chooseColor(std::uint32_t initial, std::uint32_t& chosen) = 0;
 

@@ -55,6 +55,13 @@ private slots:
     void describeColor_data();
     void describeColor();
 
+    void unitsOfProperty_data();
+    void unitsOfProperty();
+    void offersUnit_data();
+    void offersUnit();
+    void valueDescription_data();
+    void valueDescription();
+
     void tablesAreWellFormed();
 };
 
@@ -64,19 +71,34 @@ void TestCatalog::selectorDescription_data() {
 
     QTest::newRow("offered with space") << " A" << kLink;
     QTest::newRow("typed without space") << "A" << kLink;
-    QTest::newRow("lower case") << "a" << QString();
+    // Element names are the same in either case, as in HTML; what follows them compares exactly.
+    QTest::newRow("lower case") << "a" << kLink;
+    QTest::newRow("h1") << "h1" << QStringLiteral("見出し") + QChar(0xFF11);
+    QTest::newRow("Body") << "Body" << QStringLiteral("ページ全体");
+    QTest::newRow("a:LINK") << "a:LINK" << QStringLiteral("既に訪れたことのあるリンク部定");
+    QTest::newRow("a:link, pseudo-class in other case") << "a:link" << QString();
+    QTest::newRow("a class is no element") << ".H1" << QString();
+    QTest::newRow("element with a class") << "h1.title" << QString();
+    QTest::newRow("longer name") << "h1x" << QString();
+    QTest::newRow("full-width letter") << QStringLiteral("ａ") << QString();
+    QTest::newRow("today's element") << "header" << QStringLiteral("ページや区切りの先頭部分（ヘッダー）");
+    QTest::newRow("today's element in capitals") << "NAV" << QStringLiteral("ナビゲーション（主なリンクの集まり）");
+    QTest::newRow("pseudo-element") << "::before" << QStringLiteral("要素の前に入れる内容");
+    QTest::newRow("universal") << "*" << QStringLiteral("すべての要素");
+    QTest::newRow(":root") << ":root" << QStringLiteral("文書のいちばん外の要素（カスタムプロパティの置き場）");
     QTest::newRow("trailing space") << "A " << QString();
     QTest::newRow("two leading spaces") << "  A" << QString();
     QTest::newRow("FONT") << "FONT" << kFont;
     QTest::newRow("Font") << "Font" << kFont;
-    QTest::newRow("font") << "font" << QString();
+    QTest::newRow("font") << "font" << kFont;
     QTest::newRow("S") << "S" << kStrike;
     QTest::newRow(" S") << " S" << kStrike;
     QTest::newRow("STRIKE") << "STRIKE" << kStrike;
     QTest::newRow("BLOCKQUOTE") << "BLOCKQUOTE" << kQuote;
     QTest::newRow("CITE") << "CITE" << kQuote;
     QTest::newRow(" Q") << " Q" << kQuote;
-    QTest::newRow("Q without space") << "Q" << QString();
+    QTest::newRow("Q without space") << "Q" << kQuote;
+    QTest::newRow("q") << "q" << kQuote;
     QTest::newRow("EM has no row") << "EM" << QString();
     QTest::newRow("empty") << "" << QString();
     QTest::newRow("full-width letters") << "ＢＯＤＹ" << QString();
@@ -117,7 +139,9 @@ void TestCatalog::findProperty_data() {
     QTest::newRow("empty") << "" << false;
     QTest::newRow("font is its own entry") << "font" << true;
     QTest::newRow("border is its own entry") << "border" << true;
-    QTest::newRow("unknown property") << "float" << false;
+    QTest::newRow("today's property") << "justify-content" << true;
+    QTest::newRow("vendor prefix kept") << "-webkit-line-clamp" << true;
+    QTest::newRow("unknown property") << "colour" << false;
 }
 
 void TestCatalog::findProperty() {
@@ -133,34 +157,58 @@ void TestCatalog::findProperty() {
 void TestCatalog::kinds_data() {
     QTest::addColumn<QString>("property");
     QTest::addColumn<int>("kind");
-    QTest::addColumn<int>("ownValues");
+    QTest::addColumn<QStringList>("head");  // the items the list has always begun with
+    QTest::addColumn<QStringList>("added"); // some of the standard's keywords that follow them
 
-    QTest::newRow("font-size") << "font-size" << int(Kind::NumberList) << 7;
-    QTest::newRow("color") << "color" << int(Kind::ColorList) << 0;
-    QTest::newRow("scrollbar colour") << "scrollbar-3dlight-color" << int(Kind::ColorList) << 0;
-    QTest::newRow("border-width") << "border-width" << int(Kind::NumberList) << 3;
-    QTest::newRow("border") << "border" << int(Kind::NumberList) << 0;
-    QTest::newRow("zoom, no unit") << "zoom" << int(Kind::FixedList) << 3;
-    QTest::newRow("font-family") << "font-family" << int(Kind::FixedList) << 16;
-    QTest::newRow("filter") << "filter" << int(Kind::FixedList) << 19;
-    QTest::newRow("font, typed") << "font" << int(Kind::Free) << 0;
-    QTest::newRow("background-image, typed") << "background-image" << int(Kind::Free) << 0;
+    QTest::newRow("font-size") << "font-size" << int(Kind::NumberList)
+                               << QStringList{"xx-small", "x-small", "small", "medium", "large", "x-large", "xx-large"}
+                               << QStringList{"xxx-large", "larger", "smaller"};
+    QTest::newRow("display") << "display" << int(Kind::FixedList) << QStringList{"inline", "block", "list-item", "none"}
+                             << QStringList{"flex", "inline-flex", "grid", "inline-grid", "flow-root", "contents"};
+    QTest::newRow("zoom, no unit") << "zoom" << int(Kind::FixedList) << QStringList{"normal", "2", "0.5"}
+                                   << QStringList{"reset"};
+    QTest::newRow("writing-mode") << "writing-mode" << int(Kind::FixedList) << QStringList{"lr-tb", "tb-rl"}
+                                  << QStringList{"horizontal-tb", "vertical-rl", "vertical-lr"};
+    QTest::newRow("color") << "color" << int(Kind::ColorList) << QStringList{} << QStringList{};
+    QTest::newRow("border, none of its own") << "border" << int(Kind::NumberList) << QStringList{} << QStringList{};
+    QTest::newRow("font, typed") << "font" << int(Kind::Free) << QStringList{} << QStringList{};
+    QTest::newRow("background-image, typed") << "background-image" << int(Kind::Free) << QStringList{} << QStringList{};
+    QTest::newRow("flexbox") << "justify-content" << int(Kind::FixedList) << QStringList{}
+                             << QStringList{"center", "space-between", "flex-start"};
+    QTest::newRow("length with keywords")
+        << "width" << int(Kind::NumberList) << QStringList{} << QStringList{"auto", "max-content", "fit-content"};
+    QTest::newRow("time") << "transition-duration" << int(Kind::NumberList) << QStringList{} << QStringList{};
+    QTest::newRow("plain number") << "z-index" << int(Kind::PlainNumber) << QStringList{} << QStringList{"auto"};
+    QTest::newRow("plain number, only numbers") << "order" << int(Kind::PlainNumber) << QStringList{} << QStringList{};
+    QTest::newRow("shorthand of several kinds")
+        << "border-top" << int(Kind::Free) << QStringList{} << QStringList{"solid", "thin"};
+    QTest::newRow("lengths and a colour")
+        << "box-shadow" << int(Kind::Free) << QStringList{} << QStringList{"none", "inset"};
+    QTest::newRow("colour with a keyword")
+        << "caret-color" << int(Kind::ColorList) << QStringList{} << QStringList{"auto"};
 }
 
 void TestCatalog::kinds() {
     QFETCH(QString, property);
     QFETCH(int, kind);
-    QFETCH(int, ownValues);
+    QFETCH(QStringList, head);
+    QFETCH(QStringList, added);
     const catalog::PropertyEntry* entry = catalog::FindProperty(toU16(property));
     QVERIFY(entry);
     QCOMPARE(int(entry->kind), kind);
-    QCOMPARE(int(entry->values.size()), ownValues);
+    const QStringList values = toList(entry->values);
+    QCOMPARE(values.mid(0, head.size()), head);
+    for (const QString& keyword : added)
+        QVERIFY2(values.indexOf(keyword) >= head.size(), qPrintable(keyword));
+    if (head.isEmpty() && added.isEmpty() && entry->kind != Kind::PlainNumber)
+        QVERIFY(values.isEmpty());
 }
 
 void TestCatalog::textsAsWritten() {
     const QStringList presets{"1", "4", "8", "16", "25", "32", "48", "50", "64", "100", "128", "256"};
     QCOMPARE(toList(catalog::NumberPresets()), presets);
-    QCOMPARE(toList(catalog::UnitItems()), (QStringList{"px", " %"}));
+    QCOMPARE(toList(catalog::UnitItems()),
+             (QStringList{"px", "%", "em", "rem", "vw", "vh", "vmin", "vmax", "ch", "pt"}));
 
     QCOMPARE(toList(catalog::FindProperty(u"border-width")->values), QStringList({"thin", "medium", "thick"}));
 
@@ -177,10 +225,11 @@ void TestCatalog::textsAsWritten() {
 
     const QStringList filters = toList(catalog::FindProperty(u"filter")->values);
     QCOMPARE(filters.first(), QStringLiteral("alpha(style=0,opacity=50)"));
-    QCOMPARE(filters.last(), QStringLiteral("progid:DXImageTransform.Microsoft.BasicImage(*)"));
+    QCOMPARE(filters.at(18), QStringLiteral("progid:DXImageTransform.Microsoft.BasicImage(*)"));
 
     const QString dot = QChar(0x30FB);
-    QCOMPARE(toQString(catalog::FindProperty(u"writing-mode")->propertyCaption), QStringLiteral("文字の縦") + dot + "横方向");
+    QCOMPARE(toQString(catalog::FindProperty(u"writing-mode")->propertyCaption),
+             QStringLiteral("文字の縦") + dot + "横方向");
     QCOMPARE(toQString(catalog::DescribeColor(u"appworkspace").description),
              toQString(catalog::DescribeColor(u"activecaption").description) + QChar(0xFF12));
     QVERIFY(
@@ -215,14 +264,126 @@ void TestCatalog::describeColor() {
         QCOMPARE(toQString(lookup.description), description);
 }
 
+void TestCatalog::unitsOfProperty_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QStringList>("units");
+    const QStringList lengths{"px", "%", "em", "rem", "vw", "vh", "vmin", "vmax", "ch", "pt"};
+    QTest::newRow("original length") << "margin-left" << lengths;
+    QTest::newRow("today's length") << "max-width" << lengths;
+    QTest::newRow("grid tracks") << "grid-template-columns" << lengths + QStringList{"fr"};
+    QTest::newRow("grid auto rows") << "grid-auto-rows" << lengths + QStringList{"fr"};
+    QTest::newRow("gap, no fr") << "gap" << lengths;
+    QTest::newRow("time") << "transition-duration" << QStringList{"s", "ms"};
+    QTest::newRow("animation delay") << "animation-delay" << QStringList{"s", "ms"};
+    QTest::newRow("angle") << "rotate" << QStringList{"deg", "turn"};
+}
+
+void TestCatalog::unitsOfProperty() {
+    QFETCH(QString, property);
+    QFETCH(QStringList, units);
+    const catalog::PropertyEntry* entry = catalog::FindProperty(toU16(property));
+    QVERIFY(entry);
+    QCOMPARE(int(entry->kind), int(Kind::NumberList));
+    QCOMPARE(toList(catalog::UnitItems(entry->units)), units);
+}
+
+void TestCatalog::offersUnit_data() {
+    QTest::addColumn<int>("units");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<bool>("offered");
+    QTest::newRow("px for lengths") << int(catalog::Units::Length) << "px" << true;
+    QTest::newRow("old space percent") << int(catalog::Units::Length) << " %" << true;
+    QTest::newRow("ms for lengths") << int(catalog::Units::Length) << "ms" << false;
+    QTest::newRow("fr for lengths") << int(catalog::Units::Length) << "fr" << false;
+    QTest::newRow("fr for grid") << int(catalog::Units::Grid) << "fr" << true;
+    QTest::newRow("px for time") << int(catalog::Units::Time) << "px" << false;
+    QTest::newRow("ms for time") << int(catalog::Units::Time) << "ms" << true;
+    QTest::newRow("turn for angles") << int(catalog::Units::Angle) << "turn" << true;
+    QTest::newRow("typed unknown") << int(catalog::Units::Length) << "in" << false;
+    QTest::newRow("capitals") << int(catalog::Units::Length) << "PX" << false;
+}
+
+void TestCatalog::offersUnit() {
+    QFETCH(int, units);
+    QFETCH(QString, unit);
+    QFETCH(bool, offered);
+    QCOMPARE(catalog::OffersUnit(catalog::Units(units), toU16(unit)), offered);
+}
+
+void TestCatalog::valueDescription_data() {
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("meaning");
+    QTest::newRow("display flex") << "display"
+                                  << "flex" << QStringLiteral("子要素を横または縦に並べる箱");
+    QTest::newRow("an original item") << "display"
+                                      << "none" << QStringLiteral("表示しない（場所も取らない）");
+    QTest::newRow("shared meaning") << "width"
+                                    << "auto" << QStringLiteral("自動で決める");
+    QTest::newRow("vertical writing") << "writing-mode"
+                                      << "vertical-rl" << QStringLiteral("縦書き（行は右から左へ）");
+    QTest::newRow("keyword of another property") << "color"
+                                                 << "flex" << QString();
+    QTest::newRow("no meaning written") << "display"
+                                        << "ruby" << QString();
+    QTest::newRow("capitals") << "display"
+                              << "FLEX" << QString();
+    QTest::newRow("unknown property") << "displays"
+                                      << "flex" << QString();
+}
+
+void TestCatalog::valueDescription() {
+    QFETCH(QString, property);
+    QFETCH(QString, value);
+    QFETCH(QString, meaning);
+    QCOMPARE(toQString(catalog::ValueDescription(toU16(property), toU16(value))), meaning);
+}
+
 void TestCatalog::tablesAreWellFormed() {
     const QStringList selectors = toList(catalog::SelectorItems());
-    QCOMPARE(selectors.size(), 52);
-    QCOMPARE(QSet<QString>(selectors.begin(), selectors.end()).size(), selectors.size());
+    QCOMPARE(selectors.mid(0, 4), (QStringList{"BODY", " A", "A:LINK", "A:HOVER"}));
+    QCOMPARE(selectors.mid(48, 4), (QStringList{"DL", "DD", "DT", "MENU"}));
+    QVERIFY(selectors.size() > 52);
+    // No element is offered twice, in either case or with the leading space.
+    QSet<QString> folded;
+    for (const QString& selector : selectors)
+        folded << selector.trimmed().toLower();
+    QCOMPARE(folded.size(), selectors.size());
+    for (const char* today : {"header",
+                              "nav",
+                              "main",
+                              "section",
+                              "article",
+                              "aside",
+                              "footer",
+                              "figure",
+                              "figcaption",
+                              "picture",
+                              "video",
+                              "details",
+                              "summary",
+                              "dialog",
+                              "button",
+                              "label",
+                              "*",
+                              ":root",
+                              "html",
+                              "a:visited",
+                              "a:focus-visible",
+                              "li:first-child",
+                              "li:nth-child(odd)",
+                              "p::first-line",
+                              "::before",
+                              "::after",
+                              "::placeholder",
+                              "::selection"})
+        QVERIFY2(selectors.indexOf(today) >= 52, qPrintable(today));
 
     QSet<QString> rowTexts;
+    QSet<QString> descriptions;
     int namedTexts = 0;
     for (const catalog::SelectorRow& row : catalog::SelectorRows()) {
+        descriptions << toQString(row.description);
         QVERIFY(!row.texts.front().empty());
         QVERIFY(!row.description.empty());
         for (Text text : row.texts) {
@@ -232,8 +393,12 @@ void TestCatalog::tablesAreWellFormed() {
             }
         }
     }
-    QCOMPARE(catalog::SelectorRows().size(), std::size_t{51});
+    QCOMPARE(toQString(catalog::SelectorRows()[50].description), QStringLiteral("メニューリスト"));
+    QCOMPARE(catalog::SelectorRows().size(), std::size_t{51} + (selectors.size() - 52));
     QCOMPARE(rowTexts.size(), namedTexts); // no text in two rows, so the order of rows never matters
+    QCOMPARE(descriptions.size(), int(catalog::SelectorRows().size())); // no description repeats another
+    for (const QString& selector : selectors.mid(52))
+        QVERIFY2(!catalog::SelectorDescription(toU16(selector)).empty(), qPrintable(selector));
 
     const QStringList propertyBox{"color",
                                   "background-color",
@@ -278,36 +443,56 @@ void TestCatalog::tablesAreWellFormed() {
     QStringList names;
     for (const catalog::PropertyEntry& entry : catalog::Properties()) {
         const QString name = toQString(entry.name);
+        const bool original = names.size() < 40;
         names << name;
         QVERIFY2(!entry.propertyCaption.empty(), qPrintable(name));
+        QVERIFY2(original || !entry.valueCaption.empty(), qPrintable(name)); // today's entries have both captions
         switch (entry.kind) {
         case Kind::ColorList:
         case Kind::Free:
-            QVERIFY2(entry.values.empty(), qPrintable(name));
+            QVERIFY2(!original || entry.values.empty(), qPrintable(name));
             break;
         case Kind::FixedList:
             QVERIFY2(!entry.values.empty(), qPrintable(name));
             break;
         case Kind::NumberList:
+        case Kind::PlainNumber:
             break;
         default:
             QFAIL(qPrintable(name + " has no valid kind"));
         }
+        QVERIFY2(entry.kind == Kind::NumberList || entry.units == catalog::Units::Length, qPrintable(name));
+        const QStringList values = toList(entry.values);
+        QSet<QString> distinct(values.begin(), values.end());
+        distinct.remove(QString()); // font-family's group separators
+        QCOMPARE(distinct.size(), int(values.size() - values.count(QString())));
         QCOMPARE(catalog::FindProperty(entry.name), &entry);
     }
-    QCOMPARE(names, propertyBox);
+    QCOMPARE(names.mid(0, 40), propertyBox);
+    QVERIFY2(names.size() - 40 >= 120 && names.size() - 40 <= 180, qPrintable(QString::number(names.size())));
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
 
     const QStringList colors = toList(catalog::ColorNames());
-    QCOMPARE(colors.size(), 43);
+    QCOMPARE(colors.mid(0, 3), (QStringList{"red", "fuchsia", "purple"}));
+    QCOMPARE(colors.mid(40, 3), (QStringList{"window", "windowframe", "windowtext"}));
+    // The 148 CSS named colours (16 of them among the first), "transparent" and "currentcolor".
+    QCOMPARE(colors.size(), 43 + 148 - 16 + 2);
+    for (const char* today :
+         {"orange", "rebeccapurple", "aliceblue", "grey", "yellowgreen", "transparent", "currentcolor"})
+        QVERIFY2(colors.indexOf(today) >= 43, qPrintable(today));
     QCOMPARE(QSet<QString>(colors.begin(), colors.end()).size(), colors.size());
     QSet<QString> described;
+    QSet<QString> colorDescriptions;
     for (const catalog::ColorRow& row : catalog::ColorRows()) {
         QVERIFY(!row.description.empty());
         described << toQString(row.name);
+        colorDescriptions << toQString(row.description);
     }
-    QCOMPARE(catalog::ColorRows().size(), std::size_t{44});
-    QCOMPARE(described.size(), 44);
+    QCOMPARE(toQString(catalog::ColorRows()[43].description),
+             QStringLiteral("システムカラー・ウィンドウのテキストの色"));
+    QCOMPARE(catalog::ColorRows().size(), std::size_t(colors.size() + 1));
+    QCOMPARE(described.size(), colors.size() + 1);
+    QCOMPARE(colorDescriptions.size(), colors.size() + 1); // every colour has a name of its own
     QCOMPARE(described - QSet<QString>(colors.begin(), colors.end()), QSet<QString>{"threedlightshadow"});
 }
 

@@ -14,6 +14,12 @@ QString hex(std::uint32_t color) {
     return QString::fromStdU16String(mdlCSS::ColorToHex(color));
 }
 
+// The empty item, then the 43 original colour names, the other 132 CSS named colours, "transparent" and
+// "currentcolor".
+constexpr int kColorItems = 1 + 43 + 132 + 2;
+// The empty item, the seven original size keywords, four of today's, the twelve presets.
+constexpr int kFontSizeItems = 1 + 7 + 4 + 12;
+
 } // namespace
 
 class PanelTest : public QObject {
@@ -45,6 +51,14 @@ private slots:
     void valueWithSpacesTyped_data();
     void valueWithSpacesTyped();
     void choosingLeavesTextByteForByte();
+    void flexboxKeywordsAndMeanings();
+    void timeUnits();
+    void unitGivesWayOnPropertyEvent_data();
+    void unitGivesWayOnPropertyEvent();
+    void gridTrackTakesFr();
+    void colorButtonReadsFunctions_data();
+    void colorButtonReadsFunctions();
+    void colorWithTransparencyIsWrittenAsRgb();
 
 private:
     std::unique_ptr<PanelFixture> f_;
@@ -61,11 +75,14 @@ void PanelTest::cleanup() {
 
 void PanelTest::startUpState() {
     PanelFixture& f = *f_;
-    QCOMPARE(f.selector.count(), 52);
-    QCOMPARE(f.property.count(), 40);
-    QCOMPARE(f.unit.count(), 2);
+    // The original lists come first; today's entries follow them.
+    QVERIFY(f.selector.count() > 52);
+    QCOMPARE(f.selector.itemText(51), QStringLiteral("MENU"));
+    QVERIFY(f.property.count() > 40);
+    QCOMPARE(f.property.itemText(39), QStringLiteral("visibility"));
+    QCOMPARE(f.unit.count(), 10);
     QCOMPARE(f.unit.itemText(0), QStringLiteral("px"));
-    QCOMPARE(f.unit.itemText(1), QStringLiteral(" %"));
+    QCOMPARE(f.unit.itemText(1), QStringLiteral("%")); // written right after the number, as browsers need
 
     QCOMPARE(f.selector.text(), QStringLiteral("BODY"));
     QCOMPARE(f.selectorInfo.caption(), QStringLiteral("ページ全体"));
@@ -76,7 +93,7 @@ void PanelTest::startUpState() {
     QVERIFY(!f.ok.isShown());
     QVERIFY(!f.unit.isShown());
     QCOMPARE(f.unit.text(), QString());
-    QCOMPARE(f.value.count(), 44);
+    QCOMPARE(f.value.count(), kColorItems);
     QCOMPARE(f.value.itemText(0), QString());
     QCOMPARE(f.value.itemText(1), QStringLiteral("red"));
     QCOMPARE(f.value.text(), QString());
@@ -93,7 +110,7 @@ void PanelTest::roadOfOneEdit() {
     QVERIFY(f.unit.isShown());
     QVERIFY(!f.color.isShown());
     QCOMPARE(f.value.width(), 135);
-    QCOMPARE(f.value.count(), 20);
+    QCOMPARE(f.value.count(), kFontSizeItems);
     f.choose(f.unitBox, QStringLiteral("px"));
     QCOMPARE(f.text.text(), QString());
 
@@ -115,15 +132,24 @@ void PanelTest::valueListOfAProperty_data() {
     QTest::addColumn<QStringList>("first"); // the list's first items
 
     const QStringList presets{"1", "4", "8", "16", "25", "32", "48", "50", "64", "100", "128", "256"};
-    QTest::newRow("font-size") << "font-size" << 1 + 7 + 12 << QStringList{""};
-    QTest::newRow("color") << "color" << 1 + 43 << QStringList{"", "red"};
-    QTest::newRow("scrollbar colour") << "scrollbar-3dlight-color" << 1 + 43 << QStringList{""};
+    // The original items first, then the standard's keywords that were not among them.
+    QTest::newRow("font-size") << "font-size" << kFontSizeItems
+                               << QStringList{"",      "xx-small", "x-small",  "small",    "medium",
+                                              "large", "x-large",  "xx-large", "xxx-large"};
+    QTest::newRow("color") << "color" << kColorItems << QStringList{"", "red"};
+    QTest::newRow("scrollbar colour") << "scrollbar-3dlight-color" << kColorItems << QStringList{""};
     QTest::newRow("border-width") << "border-width" << 1 + 3 + 12
                                   << QStringList({"", "thin", "medium", "thick"}) + presets;
     QTest::newRow("border") << "border" << 1 + 12 << QStringList{""} + presets;
-    QTest::newRow("zoom, no unit") << "zoom" << 1 + 3 << QStringList{""};
-    QTest::newRow("font-family") << "font-family" << 1 + 16 << QStringList{""};
-    QTest::newRow("filter") << "filter" << 1 + 19 << QStringList{"", "alpha(style=0,opacity=50)"};
+    QTest::newRow("zoom, no unit") << "zoom" << 1 + 3 + 1 << QStringList{"", "normal", "2", "0.5", "reset"};
+    QTest::newRow("font-family") << "font-family" << 1 + 16 + 8 << QStringList{"", "serif"};
+    QTest::newRow("filter") << "filter" << 1 + 19 + 1 << QStringList{"", "alpha(style=0,opacity=50)"};
+    QTest::newRow("display") << "display" << 1 + 4 + 25
+                             << QStringList{"", "inline", "block", "list-item", "none", "run-in", "flow", "flow-root"};
+    QTest::newRow("plain number") << "order" << 1 + 7 << QStringList{"", "0", "0.5", "1"};
+    QTest::newRow("time") << "transition-delay" << 1 + 6 << QStringList{"", "0.1", "0.2", "0.3"};
+    QTest::newRow("colour with a keyword")
+        << "caret-color" << 1 + 1 + kColorItems - 1 << QStringList{"", "auto", "red"};
     QTest::newRow("font, typed") << "font" << 1 << QStringList{""};
     QTest::newRow("background-image, typed") << "background-image" << 1 << QStringList{""};
 }
@@ -149,9 +175,12 @@ void PanelTest::typingPropertyLetterByLetter_data() {
     QTest::addColumn<bool>("colorShown");
     QTest::addColumn<bool>("unitShown");
     QTest::addColumn<QString>("propertyCaption");
-    QTest::newRow("color") << QStringLiteral("color") << 44 << true << false << QStringLiteral("文字の色など");
-    QTest::newRow("font-size") << QStringLiteral("font-size") << 20 << false << true << QStringLiteral("文字の大きさ");
-    QTest::newRow("zoom") << QStringLiteral("zoom") << 4 << false << false << QStringLiteral("拡大率");
+    QTest::newRow("color") << QStringLiteral("color") << kColorItems << true << false << QStringLiteral("文字の色など");
+    QTest::newRow("font-size") << QStringLiteral("font-size") << kFontSizeItems << false << true
+                               << QStringLiteral("文字の大きさ");
+    QTest::newRow("zoom") << QStringLiteral("zoom") << 1 + 3 + 1 << false << false << QStringLiteral("拡大率");
+    QTest::newRow("plain number") << QStringLiteral("z-index") << 1 + 1 + 7 << false << false
+                                  << QStringLiteral("重なりの順番");
     QTest::newRow("Color, no entry") << QStringLiteral("Color") << 1 << false << false << QString();
 }
 
@@ -189,8 +218,8 @@ void PanelTest::typingValueLetterByLetter_data() {
     QTest::addColumn<QString>("shown");
     QTest::newRow("px") << QStringLiteral("px") << QStringLiteral("16") << QStringList({"1px", "16px"})
                         << QStringLiteral("16");
-    QTest::newRow("space percent") << QStringLiteral(" %") << QStringLiteral("50") << QStringList({"5 %", "50 %"})
-                                   << QStringLiteral("50");
+    QTest::newRow("percent") << QStringLiteral("%") << QStringLiteral("50") << QStringList({"5%", "50%"})
+                             << QStringLiteral("50");
     QTest::newRow("zero takes no unit") << QStringLiteral("px") << QStringLiteral("0.5")
                                         << QStringList({"0", "0.", "0.5px"}) << QStringLiteral("0.5");
 }
@@ -237,6 +266,8 @@ void PanelTest::unitRule_data() {
     QTest::newRow("0x10") << QStringLiteral("margin") << QStringLiteral("0x10") << QStringLiteral("0x10");
     QTest::newRow("nan") << QStringLiteral("margin") << QStringLiteral("nan") << QStringLiteral("nan");
     QTest::newRow("zoom has no unit box") << QStringLiteral("zoom") << QStringLiteral("2") << QStringLiteral("2");
+    QTest::newRow("plain number") << QStringLiteral("z-index") << QStringLiteral("10") << QStringLiteral("10");
+    QTest::newRow("opacity") << QStringLiteral("opacity") << QStringLiteral("0.5") << QStringLiteral("0.5");
 }
 
 void PanelTest::unitRule() {
@@ -305,6 +336,61 @@ void PanelTest::unitSplit_data() {
                              << "auto"
                              << "auto"
                              << "px";
+    QTest::newRow("1.5rem, longest unit first") << "margin"
+                                                << "px"
+                                                << "1.5rem"
+                                                << "1.5"
+                                                << "rem";
+    QTest::newRow("vmin") << "margin"
+                          << "px"
+                          << "10vmin"
+                          << "10"
+                          << "vmin";
+    QTest::newRow("vw") << "margin"
+                        << "px"
+                        << "50vw"
+                        << "50"
+                        << "vw";
+    QTest::newRow("ch") << "max-width"
+                        << "px"
+                        << "40ch"
+                        << "40"
+                        << "ch";
+    QTest::newRow("ms, not s") << "transition-duration"
+                               << "px"
+                               << "300ms"
+                               << "300"
+                               << "ms";
+    QTest::newRow("s") << "transition-duration"
+                       << "px"
+                       << "0.3s"
+                       << "0.3"
+                       << "s";
+    QTest::newRow("turn") << "rotate"
+                          << "px"
+                          << ".25turn"
+                          << ".25"
+                          << "turn";
+    QTest::newRow("fr") << "grid-template-columns"
+                        << "px"
+                        << "1fr"
+                        << "1"
+                        << "fr";
+    QTest::newRow("several tracks: the last unit") << "grid-template-columns"
+                                                   << "px"
+                                                   << "200px 1fr"
+                                                   << "200px 1"
+                                                   << "fr";
+    QTest::newRow("a keyword keeps its letters") << "width"
+                                                 << "px"
+                                                 << "max-content"
+                                                 << "max-content"
+                                                 << "px";
+    QTest::newRow("letters before a unit") << "margin"
+                                           << "px"
+                                           << "calc(2em + 1vmin)x"
+                                           << "calc(2em + 1vmin)x"
+                                           << "px";
     QTest::newRow("unit box hidden") << "zoom"
                                      << "px"
                                      << "12px"
@@ -496,6 +582,175 @@ void PanelTest::choosingLeavesTextByteForByte() {
     f.type(f.selectorBox, QStringLiteral("BODY"));
 
     QCOMPARE(f.text.text(), document);
+}
+
+void PanelTest::flexboxKeywordsAndMeanings() {
+    PanelFixture& f = *f_;
+    f.type(f.selectorBox, QStringLiteral("nav"));
+    QCOMPARE(f.selectorInfo.caption(), QStringLiteral("ナビゲーション（主なリンクの集まり）"));
+    f.type(f.selectorBox, QStringLiteral("h1")); // an element name in lower case finds its description
+    QCOMPARE(f.selectorInfo.caption(), QStringLiteral("見出し") + QChar(0xFF11));
+
+    f.choose(f.propertyBox, QStringLiteral("display"));
+    QCOMPARE(f.value.itemText(1), QStringLiteral("inline")); // the original items first
+    QCOMPARE(f.value.itemText(4), QStringLiteral("none"));
+    f.choose(f.valueBox, QStringLiteral("flex"));
+    QCOMPARE(f.text.text(), QStringLiteral("h1 {\r\n  display : flex;\r\n}\r\n"));
+    QCOMPARE(f.valueInfo.caption(), QStringLiteral("子要素を横または縦に並べる箱"));
+
+    f.choose(f.propertyBox, QStringLiteral("justify-content"));
+    QVERIFY(!f.unit.isShown());
+    QVERIFY(!f.color.isShown());
+    QCOMPARE(f.propertyInfo.caption(), QStringLiteral("子要素の並べ方（並ぶ向き）"));
+    QCOMPARE(f.valueInfo.caption(), QStringLiteral("寄せる位置や間隔の取り方を選びます。"));
+    f.choose(f.valueBox, QStringLiteral("space-between"));
+    QCOMPARE(f.text.text(), QStringLiteral("h1 {\r\n  justify-content : space-between;\r\n  display : flex;\r\n}\r\n"));
+    QCOMPARE(f.valueInfo.caption(), QStringLiteral("両端に揃え、間を均等に空ける"));
+
+    // A value without a meaning brings the property's caption back; a colour name is still a colour name.
+    QTest::keyClicks(f.valueBox, QStringLiteral("x"));
+    QCOMPARE(f.valueInfo.caption(), QStringLiteral("寄せる位置や間隔の取り方を選びます。"));
+    f.type(f.valueBox, QStringLiteral("red"));
+    QCOMPARE(f.valueInfo.caption(), QStringLiteral("赤"));
+    QTest::keyClicks(f.valueBox, QStringLiteral("x"));
+    QCOMPARE(f.valueInfo.caption(), QStringLiteral("赤"));
+
+    // Reading a keyword back describes it too.
+    f.choose(f.propertyBox, QStringLiteral("display"));
+    QCOMPARE(f.value.text(), QStringLiteral("flex"));
+    QCOMPARE(f.valueInfo.caption(), QStringLiteral("子要素を横または縦に並べる箱"));
+}
+
+void PanelTest::timeUnits() {
+    PanelFixture& f = *f_;
+    f.choose(f.propertyBox, QStringLiteral("width"));
+    f.choose(f.unitBox, QStringLiteral("px"));
+
+    f.choose(f.propertyBox, QStringLiteral("transition-duration"));
+    QVERIFY(f.unit.isShown());
+    QCOMPARE(f.unit.count(), 2);
+    QCOMPARE(f.unit.itemText(0), QStringLiteral("s"));
+    QCOMPARE(f.unit.itemText(1), QStringLiteral("ms"));
+    QCOMPARE(f.unit.text(), QStringLiteral("s")); // px is no time unit
+    QCOMPARE(f.text.text(), QString());           // setting up the unit box writes nothing
+    f.choose(f.valueBox, QStringLiteral("0.3"));
+    QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  transition-duration : 0.3s;\r\n}\r\n"));
+
+    f.choose(f.unitBox, QStringLiteral("ms"));
+    f.type(f.valueBox, QStringLiteral("300"));
+    QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  transition-duration : 300ms;\r\n}\r\n"));
+    QCOMPARE(f.value.text(), QStringLiteral("300"));
+    QCOMPARE(f.unit.text(), QStringLiteral("ms"));
+
+    // Back on a length, ms gives way to px, and the lengths are offered again.
+    f.choose(f.propertyBox, QStringLiteral("width"));
+    QCOMPARE(f.unit.text(), QStringLiteral("px"));
+    QCOMPARE(f.unit.count(), 10);
+    QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  transition-duration : 300ms;\r\n}\r\n"));
+}
+
+void PanelTest::unitGivesWayOnPropertyEvent_data() {
+    QTest::addColumn<QString>("first");
+    QTest::addColumn<QString>("unit");
+    QTest::addColumn<QString>("second");
+    QTest::addColumn<QString>("kept");
+    QTest::newRow("em stays on a length") << "margin"
+                                          << "em"
+                                          << "padding"
+                                          << "em";
+    QTest::newRow("old space percent stays") << "margin"
+                                             << " %"
+                                             << "width"
+                                             << " %";
+    QTest::newRow("fr gives way off the grid") << "grid-template-columns"
+                                               << "fr"
+                                               << "width"
+                                               << "px";
+    QTest::newRow("fr stays on the grid") << "grid-template-columns"
+                                          << "fr"
+                                          << "grid-auto-rows"
+                                          << "fr";
+    QTest::newRow("em gives way to deg") << "margin"
+                                         << "em"
+                                         << "rotate"
+                                         << "deg";
+    QTest::newRow("an empty box stays empty") << "margin"
+                                              << ""
+                                              << "animation-delay"
+                                              << "";
+    QTest::newRow("hidden box keeps its unit") << "transition-delay"
+                                               << "ms"
+                                               << "z-index"
+                                               << "ms";
+}
+
+void PanelTest::unitGivesWayOnPropertyEvent() {
+    QFETCH(QString, first);
+    QFETCH(QString, unit);
+    QFETCH(QString, second);
+    QFETCH(QString, kept);
+    PanelFixture& f = *f_;
+    f.choose(f.propertyBox, first);
+    f.unit.setText(unit);
+
+    f.choose(f.propertyBox, second);
+
+    QCOMPARE(f.unit.text(), kept);
+    QCOMPARE(f.text.text(), QString());
+}
+
+void PanelTest::gridTrackTakesFr() {
+    PanelFixture& f = *f_;
+    f.choose(f.propertyBox, QStringLiteral("grid-template-columns"));
+    QVERIFY(f.unit.isShown());
+    QCOMPARE(f.unit.itemText(f.unit.count() - 1), QStringLiteral("fr"));
+    f.choose(f.unitBox, QStringLiteral("fr"));
+
+    f.type(f.valueBox, QStringLiteral("1"));
+
+    QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  grid-template-columns : 1fr;\r\n}\r\n"));
+    QCOMPARE(f.value.text(), QStringLiteral("1"));
+    QCOMPARE(f.unit.text(), QStringLiteral("fr"));
+}
+
+void PanelTest::colorButtonReadsFunctions_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<uint>("initial");
+    QTest::newRow("rgb()") << "rgb(255, 128, 0)" << 0x0080FFu;
+    QTest::newRow("rgb() with spaces and alpha") << "rgb(255 128 0 / 50%)" << 0x7F0080FFu;
+    QTest::newRow("rgba()") << "rgba(0, 0, 255, 0)" << 0xFFFF0000u;
+    QTest::newRow("hsl()") << "hsl(120, 100%, 50%)" << 0x00FF00u;
+    QTest::newRow("#RRGGBBAA") << "#ff000080" << 0x7F0000FFu;
+    QTest::newRow("not a colour: the last confirmed") << "flex" << 0u;
+}
+
+void PanelTest::colorButtonReadsFunctions() {
+    QFETCH(QString, value);
+    QFETCH(uint, initial);
+    PanelFixture& f = *f_;
+    f.type(f.valueBox, value);
+    f.platform.colorAnswers.push_back(std::nullopt);
+
+    f.color.click();
+
+    QCOMPARE(f.platform.lastColorInitial, initial);
+}
+
+void PanelTest::colorWithTransparencyIsWrittenAsRgb() {
+    PanelFixture& f = *f_;
+    f.choose(f.propertyBox, QStringLiteral("background-color"));
+    f.platform.colorAnswers.push_back(0x7F0080FFu); // orange, half transparent
+
+    QTest::mouseClick(f.colorButton, Qt::LeftButton);
+
+    QCOMPARE(f.value.text(), QStringLiteral("rgb(255 128 0 / 0.5)"));
+    QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  background-color : rgb(255 128 0 / 0.5);\r\n}\r\n"));
+
+    // The chooser opens with that colour again, transparency and all; an opaque answer is "#RRGGBB" as always.
+    f.platform.colorAnswers.push_back(0x0000FFu);
+    f.color.click();
+    QCOMPARE(f.platform.lastColorInitial, 0x7F0080FFu);
+    QCOMPARE(f.value.text(), hex(0x0000FF));
 }
 
 QTEST_MAIN(PanelTest)

@@ -1,4 +1,5 @@
 #include "panel/BlankLines.h"
+#include "panel/ColorValue.h"
 #include "panel/NumberRule.h"
 
 #include <QTest>
@@ -6,6 +7,8 @@
 #include <string>
 
 using quorvel::panel::collapseBlankLines;
+using quorvel::panel::colorValueText;
+using quorvel::panel::parseColorValue;
 using quorvel::panel::startsWithNonZeroNumber;
 
 class ValueRulesTest : public QObject {
@@ -17,6 +20,10 @@ private slots:
     void collapse_data();
     void collapse();
     void collapseLongRun();
+    void colorValue_data();
+    void colorValue();
+    void colorText_data();
+    void colorText();
 };
 
 void ValueRulesTest::leadingNumber_data() {
@@ -96,6 +103,76 @@ void ValueRulesTest::collapseLongRun() {
     text += u"B {\r\n}\r\n";
     collapseBlankLines(text);
     QCOMPARE(QString::fromStdU16String(text), QStringLiteral("A {\r\n}\r\nB {\r\n}\r\n"));
+}
+
+// Colour numbers: red in the lowest byte, the transparency (0 opaque) in the highest.
+void ValueRulesTest::colorValue_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("isColor");
+    QTest::addColumn<uint>("color");
+    const std::tuple<const char*, bool, uint> rows[] = {
+        {"#ff8000", true, 0x0080FFu},
+        {"#F80", true, 0x0088FFu},
+        {"#ff800080", true, 0x7F0080FFu},
+        {"#f808", true, 0x770088FFu},
+        {"  #000000 ", true, 0x000000u},
+        {"#ff80", true, 0xFF88FFFFu}, // #RGBA with A = 0: fully transparent
+        {"#ff80zz", false, 0},
+        {"#12345", false, 0},
+        {"rgb(255, 128, 0)", true, 0x0080FFu},
+        {"RGB(255,128,0)", true, 0x0080FFu},
+        {"rgb(255 128 0)", true, 0x0080FFu},
+        {"rgb(255 128 0 / 0.5)", true, 0x7F0080FFu},
+        {"rgb(100% 50% 0% / 25%)", true, 0xBF0080FFu},
+        {"rgba(0, 0, 255, 0)", true, 0xFFFF0000u},
+        {"rgba(0, 0, 255, 1)", true, 0x00FF0000u},
+        {"rgb(300, -5, 0)", true, 0x0000FFu}, // clamped, as browsers do
+        {"rgb(1, 2)", false, 0},
+        {"rgb(1 2 3 4)", false, 0},
+        {"rgb(1, 2, 3", false, 0},
+        {"rgb(a, b, c)", false, 0},
+        {"rgb(10px, 0, 0)", false, 0},
+        {"hsl(0, 100%, 50%)", true, 0x0000FFu},
+        {"hsl(120 100% 50%)", true, 0x00FF00u},
+        {"hsl(240deg, 100%, 50%)", true, 0xFF0000u},
+        {"hsl(0.5turn 100% 50% / 0.5)", true, 0x7FFFFF00u},
+        {"hsla(60, 100%, 50%, 1)", true, 0x00FFFFu},
+        {"hsl(0, 0%, 100%)", true, 0xFFFFFFu},
+        {"hsl(-120, 100%, 50%)", true, 0xFF0000u},
+        {"red", false, 0},
+        {"", false, 0},
+        {"color(srgb 1 0 0)", false, 0},
+    };
+    for (const auto& [value, isColor, color] : rows)
+        QTest::newRow(value) << QString::fromUtf8(value) << isColor << color;
+}
+
+void ValueRulesTest::colorValue() {
+    QFETCH(QString, value);
+    QFETCH(bool, isColor);
+    QFETCH(uint, color);
+    const std::optional<std::uint32_t> parsed = parseColorValue(value);
+    QCOMPARE(parsed.has_value(), isColor);
+    if (isColor)
+        QCOMPARE(*parsed, color);
+}
+
+void ValueRulesTest::colorText_data() {
+    QTest::addColumn<uint>("color");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("opaque") << 0x0080FFu << "#FF8000";
+    QTest::newRow("half") << 0x7F0080FFu << "rgb(255 128 0 / 0.5)";
+    QTest::newRow("transparent") << 0xFF000000u << "rgb(0 0 0 / 0)";
+    QTest::newRow("nearly opaque needs three decimals") << 0x01FFFFFFu << "rgb(255 255 255 / 0.996)";
+    QTest::newRow("a quarter") << 0xBF0000FFu << "rgb(255 0 0 / 0.25)";
+}
+
+void ValueRulesTest::colorText() {
+    QFETCH(uint, color);
+    QFETCH(QString, text);
+    QCOMPARE(colorValueText(color), text);
+    // What is written reads back as the same colour.
+    QCOMPARE(parseColorValue(colorValueText(color)), std::optional<std::uint32_t>(color));
 }
 
 QTEST_MAIN(ValueRulesTest)

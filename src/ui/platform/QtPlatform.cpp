@@ -59,11 +59,13 @@ QString chooseFile(QWidget* parent, QFileDialog::AcceptMode mode, const QString&
 }
 
 QColor toQColor(std::uint32_t color) {
-    return QColor(int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu));
+    return QColor(int(color & 0xFFu), int((color >> 8) & 0xFFu), int((color >> 16) & 0xFFu),
+                  255 - int((color >> 24) & 0xFFu));
 }
 
 std::uint32_t fromQColor(const QColor& color) {
-    return std::uint32_t(color.red()) | std::uint32_t(color.green()) << 8 | std::uint32_t(color.blue()) << 16;
+    return std::uint32_t(color.red()) | std::uint32_t(color.green()) << 8 | std::uint32_t(color.blue()) << 16 |
+           std::uint32_t(255 - color.alpha()) << 24;
 }
 
 // A box without an icon whose CR LF break the line; `text` is shown as plain text, never as markup.
@@ -121,8 +123,10 @@ QString QtPlatform::chooseSaveFile(const QString& initialPath, const QList<FileF
 }
 
 bool QtPlatform::chooseColor(std::uint32_t initial, std::uint32_t& chosen) {
-    QColorDialog dialog(toQColor(initial), dialogParent());
+    QColorDialog dialog(dialogParent());
     dialog.setOption(QColorDialog::DontUseNativeDialog);
+    dialog.setOption(QColorDialog::ShowAlphaChannel);
+    dialog.setCurrentColor(toQColor(initial)); // after the alpha channel is on, or the dialog drops the alpha
     if (dialog.exec() != QDialog::Accepted)
         return false;
     chosen = fromQColor(dialog.selectedColor());

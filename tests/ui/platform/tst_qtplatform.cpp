@@ -86,6 +86,7 @@ private slots:
 
     void colourChooserSpeaksBlueGreenRed();
     void cancelledColourLeavesChosenAlone();
+    void colourChooserCarriesTransparency();
 
     void statusTextSetBeforeAttachIsShown();
 
@@ -289,6 +290,19 @@ void QtPlatformTest::cancelledColourLeavesChosenAlone() {
     std::uint32_t chosen = 0x123456u;
     QVERIFY(!platform.chooseColor(0u, chosen));
     QCOMPARE(chosen, 0x123456u);
+}
+
+void QtPlatformTest::colourChooserCarriesTransparency() {
+    QtPlatform platform;
+    whenOpen<QColorDialog>([](QColorDialog* dialog) {
+        QVERIFY(dialog->testOption(QColorDialog::ShowAlphaChannel));
+        QCOMPARE(dialog->currentColor(), QColor(0x33, 0x66, 0x99, 0x80));
+        dialog->setCurrentColor(QColor(0x01, 0x02, 0x03, 0x40));
+        dialog->accept();
+    });
+    std::uint32_t chosen = 0;
+    QVERIFY(platform.chooseColor(0x7F996633u, chosen)); // the highest byte is the transparency, 0 opaque
+    QCOMPARE(chosen, 0xBF030201u);
 }
 
 void QtPlatformTest::statusTextSetBeforeAttachIsShown() {
