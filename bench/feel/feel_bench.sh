@@ -7,7 +7,8 @@
 #      the start and after F8 in a window started in "E/T"; how many top-level windows the process mapped (a
 #      window made anew for the web engine counts twice); the share of a core the process tree uses while nothing
 #      happens with the preview shown ("P" after F8, "P", and "T/P" with the caret blinking in the text box).
-# The program's Option.dat and Recent.dat beside it are written for each run and put back afterwards.
+# The program's Option.dat and Recent.dat beside it are written for each run, its State.ini is set aside, and all
+# three are put back afterwards.
 #
 # Usage: bench/feel/feel_bench.sh [-r ROUNDS] [-k KEYS] [-i IDLE_S] [PATH/TO/quorvel2]
 #   feel and bench_bare_textbox are taken from beside quorvel2 (build with -DQUORVEL_BUILD_BENCH=ON).
@@ -30,13 +31,13 @@ for t in Xvfb xdpyinfo; do command -v $t >/dev/null || { echo "missing $t" >&2; 
 
 WORK=$(mktemp -d)
 mkdir -p "$WORK/home" "$WORK/run" && chmod 700 "$WORK/run"
-OPTION="$BIN/Option.dat" RECENT="$BIN/Recent.dat"
-for f in "$OPTION" "$RECENT"; do [ -e "$f" ] && cp -p "$f" "$WORK/saved-$(basename "$f")"; done
+OPTION="$BIN/Option.dat" RECENT="$BIN/Recent.dat" STATE="$BIN/State.ini"
+for f in "$OPTION" "$RECENT" "$STATE"; do [ -e "$f" ] && mv -f "$f" "$WORK/saved-$(basename "$f")"; done
 XPID="" APP=""
 cleanup() {
   [ -n "$APP" ] && kill -KILL "$APP" 2>/dev/null
   [ -n "$XPID" ] && { kill "$XPID" 2>/dev/null; wait "$XPID" 2>/dev/null; }
-  for f in "$OPTION" "$RECENT"; do
+  for f in "$OPTION" "$RECENT" "$STATE"; do
     if [ -e "$WORK/saved-$(basename "$f")" ]; then mv -f "$WORK/saved-$(basename "$f")" "$f"; else rm -f "$f"; fi
   done
   rm -rf "$WORK"

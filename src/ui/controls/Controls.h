@@ -18,6 +18,7 @@
 
 class QComboBox;
 class QPlainTextEdit;
+class QTextDocument;
 class QLabel;
 class QPushButton;
 
@@ -63,8 +64,9 @@ public:
     explicit TextBox(QPlainTextEdit* edit);
     QPlainTextEdit* widget() const { return edit_; }
 
-    // The exact text with CR LF line ends (no-break spaces kept).
-    QString text() const;
+    // The exact text with CR LF line ends (no-break spaces kept). Kept up to date from the document's own change
+    // reports, so reading it costs nothing.
+    QString text() const { return text_; }
     // An edit: only the changed span is replaced, in one undo step; caret and scroll are kept. Rule 3.
     // `JoinPrevious` makes it part of the undo step of the previous setText, when the document has not changed
     // in any other way since; otherwise it is a step of its own.
@@ -78,17 +80,28 @@ public:
     std::function<void(int position)> onSpanReplaced;
 
 private:
-    QString readText() const;
+    void watchDocument();
+    void readWholeText();
+    void documentChanged(int position, int removed, int added);
+    void textChanged();
+    qsizetype textPosition(int documentPosition);
+    qsizetype lineSeparatorsBefore(int documentPosition);
     int replaceSpan(const QString& oldText, const QString& newText, bool joinPrevious);
     bool nothingChangedSinceSetText() const;
     void textChangedByQt();
     QPlainTextEdit* edit_;
-    int undoStepsAfterSetText_ = -1; // the document's undo steps and text right after the last setText
+    QTextDocument* document_ = nullptr; // the document text_ mirrors
+    QString text_;                      // the document's text with CR LF line ends
+    int documentLength_ = 0;            // the characters of the document text_ stands for (CR LF counts once)
+    bool lineSeparators_ = false;       // the document may hold a line break inside a block (U+2028, Shift+Return)
+    bool changed_ = false;              // the text changed since the last Change
+    bool editing_ = false;              // our own edit: its Change is raised by the call that made it
+    bool replacing_ = false;            // a new document: read whole once it is in
+    unsigned revision_ = 0;             // counts the changes of the text
+    // The document's undo steps, the text's revision and the text itself right after the last setText.
+    int undoStepsAfterSetText_ = -1;
+    unsigned revisionAfterSetText_ = 0;
     QString textAfterSetText_;
-    QString last_; // the text as of the last Change, to tell real changes from Qt's extra textChanged
-    bool editing_ = false;
-    mutable QString text_; // text() as last read from the document, while textKnown_
-    mutable bool textKnown_ = false;
 };
 
 class Label {

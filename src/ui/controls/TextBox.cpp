@@ -12,6 +12,42 @@ namespace quorvel::ui {
 
 namespace {
 
+bool isLineBreak(QChar ch) {
+    return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator;
+}
+
+// The document's characters as text() has them: every line break, between blocks or inside one, becomes CR LF.
+// toPlainText() would also turn no-break spaces into spaces; the raw characters keep every one.
+QString withCrLf(const QString& raw, bool& sawLineSeparator) {
+    const auto lineBreaks = std::count_if(raw.cbegin(), raw.cend(), isLineBreak);
+    if (lineBreaks == 0)
+        return raw;
+    sawLineSeparator = sawLineSeparator || raw.contains(QChar::LineSeparator);
+    QString text(raw.size() + lineBreaks, Qt::Uninitialized);
+    QChar* out = text.data();
+    for (const QChar ch : raw) {
+        if (isLineBreak(ch)) {
+            *out++ = u'\r';
+            *out++ = u'\n';
+        } else {
+            *out++ = ch;
+        }
+    }
+    return text;
+}
+
+// How many characters of `text`, from `from`, stand for `count` characters of the document (a CR LF is one), or
+// -1 when the text ends first.
+qsizetype spanLength(const QString& text, qsizetype from, int count) {
+    qsizetype at = from;
+    for (int i = 0; i < count; ++i) {
+        if (at >= text.size())
+            return -1;
+        at += text[at] == u'\r' && at + 1 < text.size() && text[at + 1] == u'\n' ? 2 : 1;
+    }
+    return at - from;
+}
+
 // Every line end of text() is CR LF and stands for one character of the document, so a position in the text
 // maps to the document by dropping one character per CR before it.
 int documentPosition(const QString& text, qsizetype from, qsizetype to, int startPosition) {
@@ -22,73 +58,126 @@ int documentPosition(const QString& text, qsizetype from, qsizetype to, int star
 } // namespace
 
 TextBox::TextBox(QPlainTextEdit* edit) : edit_(edit) {
-    last_ = text();
+    watchDocument();
     connect(edit_, &QPlainTextEdit::textChanged, this, &TextBox::textChangedByQt);
 }
 
-QString TextBox::text() const {
-    // A keystroke in the panel reads the text several times while nothing changes it: read it once per change.
-    if (!textKnown_) {
-        text_ = readText();
-        textKnown_ = true;
-    }
-    return text_;
+void TextBox::watchDocument() {
+    if (document_)
+        disconnect(document_, nullptr, this, nullptr);
+    document_ = edit_->document();
+    connect(document_, &QTextDocument::contentsChange, this, &TextBox::documentChanged);
+    readWholeText();
 }
 
-QString TextBox::readText() const {
-    // toPlainText() would turn no-break spaces into spaces; the raw text keeps every character.
-    const QString raw = edit_->document()->toRawText();
-    const auto isLineEnd = [](QChar ch) { return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator; };
-    const auto lineEnds = std::count_if(raw.cbegin(), raw.cend(), isLineEnd);
-    QString text(raw.size() + lineEnds, Qt::Uninitialized);
-    QChar* out = text.data();
-    for (const QChar ch : raw) {
-        if (isLineEnd(ch)) {
-            *out++ = u'\r';
-            *out++ = u'\n';
-        } else {
-            *out++ = ch;
+void TextBox::readWholeText() {
+    lineSeparators_ = false;
+    text_ = withCrLf(document_->toRawText(), lineSeparators_);
+    documentLength_ = document_->characterCount() - 1; // without the separator that closes every document
+}
+
+// Applies one change of the document to text_: only the changed span is read, so an edit costs what it changed.
+void TextBox::documentChanged(int position, int removed, int added) {
+    if (replacing_)
+        return;
+    const int length = document_->characterCount() - 1;
+    // A change that reaches the document's end may count its closing separator in both numbers.
+    removed = std::min(removed, documentLength_ - position);
+    added = std::min(added, length - position);
+    const qsizetype start = position >= 0 && removed >= 0 && added >= 0 ? textPosition(position) : -1;
+    const qsizetype oldLength = start >= 0 ? spanLength(text_, start, removed) : -1;
+    if (oldLength < 0 || documentLength_ - removed + added != length) {
+        // Numbers that do not add up: read the document whole rather than trust them.
+        const QString before = text_;
+        readWholeText();
+        if (text_ != before)
+            textChanged();
+        return;
+    }
+
+    QTextCursor span(document_);
+    span.setPosition(position);
+    span.setPosition(position + added, QTextCursor::KeepAnchor);
+    const QString inserted = withCrLf(span.selectedText(), lineSeparators_);
+    documentLength_ = length;
+    // A change of formats alone (a highlighter's pass) leaves the text as it was.
+    if (QStringView(text_).sliced(start, oldLength) != inserted) {
+        text_.replace(start, oldLength, inserted);
+        textChanged();
+    }
+}
+
+void TextBox::textChanged() {
+    changed_ = true;
+    ++revision_;
+}
+
+// Where a position of the document stands in text_: one character more for every line break before it.
+qsizetype TextBox::textPosition(int documentPosition) {
+    const QTextBlock block = document_->findBlock(documentPosition);
+    if (!block.isValid())
+        return -1;
+    const qsizetype at = documentPosition + block.blockNumber();
+    return lineSeparators_ ? at + lineSeparatorsBefore(documentPosition) : at;
+}
+
+// Breaks inside a block (Shift+Return) are rare and not indexed: counting them walks the document. Once none is
+// left, positions are found without the walk again.
+qsizetype TextBox::lineSeparatorsBefore(int documentPosition) {
+    qsizetype before = 0;
+    qsizetype total = 0;
+    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
+        const QString inBlock = block.text();
+        for (qsizetype i = inBlock.indexOf(QChar::LineSeparator); i >= 0;
+             i = inBlock.indexOf(QChar::LineSeparator, i + 1)) {
+            ++total;
+            if (block.position() + i < documentPosition)
+                ++before;
         }
     }
-    return text;
+    lineSeparators_ = total > 0;
+    return before;
 }
 
 void TextBox::setText(const QString& text, UndoStep step) {
-    const QString old = this->text();
-    if (text == old)
+    if (text == text_)
         return;
     const bool join = step == UndoStep::JoinPrevious && nothingChangedSinceSetText();
     int position = 0;
     {
         const QScopedValueRollback editing(editing_, true);
-        position = replaceSpan(old, text, join);
+        position = replaceSpan(text_, text, join);
     }
-    undoStepsAfterSetText_ = edit_->document()->availableUndoSteps();
-    textKnown_ = false;
-    last_ = this->text();
-    textAfterSetText_ = last_;
+    changed_ = false;
+    undoStepsAfterSetText_ = document_->availableUndoSteps();
+    revisionAfterSetText_ = revision_;
+    textAfterSetText_ = text; // the caller's string, so that text_ stays the only owner of its own
     if (onSpanReplaced)
         onSpanReplaced(position);
     if (onChange)
         onChange();
 }
 
-// The last undo step is still that edit's, and the text is still what it left (a highlighter's pass is no edit).
+// The last undo step is still that edit's, and the text is still what it left (a highlighter's pass is no edit;
+// an undo and its redo leave the text as it was).
 bool TextBox::nothingChangedSinceSetText() const {
-    return undoStepsAfterSetText_ >= 0 && edit_->document()->availableUndoSteps() == undoStepsAfterSetText_ &&
-           text() == textAfterSetText_;
+    return undoStepsAfterSetText_ >= 0 && document_->availableUndoSteps() == undoStepsAfterSetText_ &&
+           (revision_ == revisionAfterSetText_ || text_ == textAfterSetText_);
 }
 
 void TextBox::replaceAll(const QString& text) {
-    const QString old = this->text();
+    const QString old = text_;
     {
         const QScopedValueRollback editing(editing_, true);
+        const QScopedValueRollback replacing(replacing_, true);
         edit_->setPlainText(text); // a new document: caret to the start, undo history cleared
     }
+    readWholeText();
+    changed_ = false;
+    ++revision_;
     undoStepsAfterSetText_ = -1;
-    textKnown_ = false;
-    last_ = this->text();
-    if (last_ != old && onChange)
+    textAfterSetText_.clear();
+    if (text_ != old && onChange)
         onChange();
 }
 
@@ -111,7 +200,9 @@ int TextBox::replaceSpan(const QString& oldText, const QString& newText, bool jo
     const qsizetype oldEnd = oldText.size() - suffix;
     const int start = documentPosition(oldText, 0, prefix, 0);
     const int end = documentPosition(oldText, prefix, oldEnd, start);
+    const QString inserted = newText.mid(prefix, newText.size() - suffix - prefix);
 
+    // oldText is text_, which the edit below updates: everything needed from it is taken by now.
     QTextCursor cursor = edit_->textCursor();
     if (joinPrevious)
         cursor.joinPreviousEditBlock();
@@ -119,7 +210,6 @@ int TextBox::replaceSpan(const QString& oldText, const QString& newText, bool jo
         cursor.beginEditBlock();
     cursor.setPosition(start);
     cursor.setPosition(end, QTextCursor::KeepAnchor);
-    const QString inserted = newText.mid(prefix, newText.size() - suffix - prefix);
     if (inserted.isEmpty())
         cursor.removeSelectedText();
     else
@@ -129,14 +219,16 @@ int TextBox::replaceSpan(const QString& oldText, const QString& newText, bool jo
 }
 
 void TextBox::textChangedByQt() {
-    textKnown_ = false; // every change of the document passes here
-    if (editing_)
-        return;
+    if (document_ != edit_->document()) {
+        const QString before = text_;
+        watchDocument(); // the edit was given another document
+        if (text_ != before)
+            textChanged();
+    }
     // Qt also reports a change when nothing changed (a highlighter, a format); only a new text is a Change.
-    QString now = text();
-    if (now == last_)
+    if (editing_ || !changed_)
         return;
-    last_ = std::move(now);
+    changed_ = false;
     if (onChange)
         onChange();
 }

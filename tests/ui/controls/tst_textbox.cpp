@@ -1,7 +1,11 @@
 #include "ui/controls/Controls.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QRandomGenerator>
 #include <QScrollBar>
 #include <QSyntaxHighlighter>
 #include <QTest>
@@ -21,6 +25,45 @@ public:
 
 protected:
     void highlightBlock(const QString& /*text*/) override {}
+};
+
+// Colours every "{": a highlighter that does change formats, so the document reports changes of formats alone.
+class BraceHighlighter : public QSyntaxHighlighter {
+public:
+    using QSyntaxHighlighter::QSyntaxHighlighter;
+
+protected:
+    void highlightBlock(const QString& text) override {
+        for (qsizetype i = text.indexOf(u'{'); i >= 0; i = text.indexOf(u'{', i + 1))
+            setFormat(static_cast<int>(i), 1, QColor(Qt::blue));
+    }
+};
+
+// The document read whole, the slow way: what text() must always equal.
+QString documentText(const QPlainTextEdit* edit) {
+    QString text = edit->document()->toRawText();
+    text.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    text.replace(QChar::LineSeparator, QStringLiteral("\r\n"));
+    return text;
+}
+
+enum class Edit {
+    Type,
+    Return,
+    ShiftReturn,
+    BackspaceJoin,
+    DeleteJoin,
+    Paste,
+    PasteOverSelection,
+    Cut,
+    Undo,
+    Redo,
+    Commit,
+    Composition,
+    ReplaceAll,
+    SetPlainTextDirectly,
+    Highlighter,
+    TypeOverAll
 };
 
 QString lines(int count) {
@@ -55,6 +98,10 @@ private slots:
     void setTextReportsWhereTheSpanStarts_data();
     void setTextReportsWhereTheSpanStarts();
     void keysStayTheEditorsOwn();
+    void mirrorFollowsEveryEdit_data();
+    void mirrorFollowsEveryEdit();
+    void mirrorFollowsRandomEdits();
+    void compositionRaisesChangeOnlyWhenCommitted();
 
 private:
     std::unique_ptr<QWidget> window_;
@@ -304,6 +351,168 @@ void TextBoxTest::keysStayTheEditorsOwn() {
     QTest::keyClick(edit_, Qt::Key_Tab);
     QCOMPARE(box_->text(), QStringLiteral("\t"));
     QVERIFY(edit_->hasFocus());
+}
+
+void TextBoxTest::mirrorFollowsEveryEdit_data() {
+    QTest::addColumn<Edit>("edit");
+    QTest::addColumn<QString>("expected");
+    // Each edit starts from "A {\r\n  color : red;\r\n}\r\nB {\r\n}" with the caret at the end of line 2.
+    QTest::newRow("typing") << Edit::Type << QStringLiteral("A {\r\n  color : red;x\r\n}\r\nB {\r\n}");
+    QTest::newRow("Return") << Edit::Return << QStringLiteral("A {\r\n  color : red;\r\n\r\n}\r\nB {\r\n}");
+    QTest::newRow("Shift+Return, a break inside the block")
+        << Edit::ShiftReturn << QStringLiteral("A {\r\n  color : red;\r\n\r\n}\r\nB {\r\n}");
+    QTest::newRow("Backspace joins two lines")
+        << Edit::BackspaceJoin << QStringLiteral("A {  color : red;\r\n}\r\nB {\r\n}");
+    QTest::newRow("Delete joins two lines") << Edit::DeleteJoin << QStringLiteral("A {\r\n  color : red;}\r\nB {\r\n}");
+    QTest::newRow("paste of lines") << Edit::Paste
+                                    << QStringLiteral("A {\r\n  color : red;P {\r\n}\r\n\r\n}\r\nB {\r\n}");
+    QTest::newRow("paste over a selection across lines")
+        << Edit::PasteOverSelection << QStringLiteral("A {\r\n  colorP {\r\n}\r\n {\r\n}");
+    QTest::newRow("cut across lines") << Edit::Cut << QStringLiteral("A {\r\n  color {\r\n}");
+    QTest::newRow("undo") << Edit::Undo << QStringLiteral("A {\r\n  color : red;\r\n}\r\nB {\r\n}");
+    QTest::newRow("redo") << Edit::Redo << QStringLiteral("A {\r\n  color : red;xy\r\n}\r\nB {\r\n}");
+    QTest::newRow("a commit") << Edit::Commit
+                              << QStringLiteral("A {\r\n  color : red;\r\n  margin : 0;\r\n}\r\nB {\r\n}");
+    QTest::newRow("an input method composition")
+        << Edit::Composition << QStringLiteral("A {\r\n  color : red;\u8d64\r\n}\r\nB {\r\n}");
+    QTest::newRow("replace all") << Edit::ReplaceAll << QStringLiteral("new\r\n\r\ntext");
+    QTest::newRow("the edit given a new text by itself") << Edit::SetPlainTextDirectly << QStringLiteral("x\r\ny");
+    QTest::newRow("a highlighter") << Edit::Highlighter << QStringLiteral("A {\r\n  color : red;\r\n}\r\nB {\r\n}");
+    QTest::newRow("all selected and typed over") << Edit::TypeOverAll << QStringLiteral("z");
+}
+
+// text() is kept from the document's change reports; it must equal the document read whole after every edit.
+void TextBoxTest::mirrorFollowsEveryEdit() {
+    QFETCH(Edit, edit);
+    QFETCH(QString, expected);
+    box_->replaceAll(QStringLiteral("A {\r\n  color : red;\r\n}\r\nB {\r\n}"));
+    new BraceHighlighter(edit_->document()); // formats change as the text does, as in a code editor
+    QTextCursor caret = edit_->textCursor();
+    caret.setPosition(18); // the end of "  color : red;"
+    edit_->setTextCursor(caret);
+    const auto select = [this](int from, int to) {
+        QTextCursor selection = edit_->textCursor();
+        selection.setPosition(from);
+        selection.setPosition(to, QTextCursor::KeepAnchor);
+        edit_->setTextCursor(selection);
+    };
+
+    switch (edit) {
+    case Edit::Type:
+        QTest::keyClick(edit_, Qt::Key_X);
+        break;
+    case Edit::Return:
+        QTest::keyClick(edit_, Qt::Key_Return);
+        break;
+    case Edit::ShiftReturn:
+        QTest::keyClick(edit_, Qt::Key_Return, Qt::ShiftModifier);
+        QCOMPARE(box_->text(), documentText(edit_));
+        QTest::keyClick(edit_, Qt::Key_Right); // a commit after it lands where the document says
+        box_->setText(box_->text().replace(QStringLiteral("}\r\nB"), QStringLiteral("}\r\nB")));
+        break;
+    case Edit::BackspaceJoin:
+        caret.setPosition(4);
+        edit_->setTextCursor(caret);
+        QTest::keyClick(edit_, Qt::Key_Backspace);
+        break;
+    case Edit::DeleteJoin:
+        QTest::keyClick(edit_, Qt::Key_Delete);
+        break;
+    case Edit::Paste:
+        QGuiApplication::clipboard()->setText(QStringLiteral("P {\r\n}\n"));
+        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Edit::PasteOverSelection:
+        QGuiApplication::clipboard()->setText(QStringLiteral("P {\r\n}\r\n"));
+        select(11, 22);
+        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Edit::Cut:
+        select(11, 22);
+        QTest::keyClick(edit_, Qt::Key_X, Qt::ControlModifier);
+        break;
+    case Edit::Undo:
+        QTest::keyClicks(edit_, QStringLiteral("xy"));
+        QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier);
+        break;
+    case Edit::Redo:
+        QTest::keyClicks(edit_, QStringLiteral("xy"));
+        QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(box_->text(), documentText(edit_));
+        QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        break;
+    case Edit::Commit:
+        box_->setText(QStringLiteral("A {\r\n  color : red;\r\n  margin : 0;\r\n}\r\nB {\r\n}"));
+        break;
+    case Edit::Composition: {
+        QInputMethodEvent preedit(QStringLiteral("\u3042\u304b"), {});
+        QCoreApplication::sendEvent(edit_, &preedit);
+        QCOMPARE(box_->text(), documentText(edit_));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u8d64"));
+        QCoreApplication::sendEvent(edit_, &commit);
+        break;
+    }
+    case Edit::ReplaceAll:
+        box_->replaceAll(QStringLiteral("new\r\n\r\ntext"));
+        break;
+    case Edit::SetPlainTextDirectly:
+        edit_->setPlainText(QStringLiteral("x\ny"));
+        break;
+    case Edit::Highlighter:
+        new BraceHighlighter(edit_->document());
+        break;
+    case Edit::TypeOverAll:
+        QTest::keyClick(edit_, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(edit_, Qt::Key_Z);
+        break;
+    }
+
+    QCOMPARE(box_->text(), documentText(edit_));
+    QCOMPARE(box_->text(), expected);
+}
+
+// Many edits of every size anywhere, line ends and breaks inside blocks among them, with undo and redo between.
+void TextBoxTest::mirrorFollowsRandomEdits() {
+    box_->replaceAll(lines(50));
+    new BraceHighlighter(edit_->document());
+    QRandomGenerator random(17);
+    const QStringList pieces{
+        QStringLiteral("a"),      QStringLiteral("\r\n"),   QStringLiteral("x {\r\n  y : z;\r\n}\r\n"),
+        QStringLiteral("\u2028"), QStringLiteral("\u00a0"), QString()};
+    QTextDocument* document = edit_->document();
+    for (int round = 0; round < 300; ++round) {
+        const int length = document->characterCount() - 1;
+        switch (random.bounded(5)) {
+        case 0:
+            document->undo();
+            break;
+        case 1:
+            document->redo();
+            break;
+        default: {
+            QTextCursor cursor(document);
+            cursor.setPosition(random.bounded(length + 1));
+            cursor.setPosition(std::min(length, cursor.position() + random.bounded(12)), QTextCursor::KeepAnchor);
+            cursor.insertText(pieces[random.bounded(static_cast<int>(pieces.size()))]);
+            break;
+        }
+        }
+        QCOMPARE(box_->text(), documentText(edit_));
+    }
+}
+
+void TextBoxTest::compositionRaisesChangeOnlyWhenCommitted() {
+    box_->replaceAll(QStringLiteral("A {\r\n}"));
+    changes_ = 0;
+    QInputMethodEvent preedit(QStringLiteral("\u3042"), {});
+    QCoreApplication::sendEvent(edit_, &preedit);
+    QCOMPARE(changes_, 0);
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u3042"));
+    QCoreApplication::sendEvent(edit_, &commit);
+    QCOMPARE(changes_, 1);
+    QCOMPARE(box_->text(), QStringLiteral("\u3042A {\r\n}"));
 }
 
 QTEST_MAIN(TextBoxTest)
