@@ -1,5 +1,7 @@
 #include "ui/preview/TempCss.h"
 
+#include "ui/preview/SheetAddresses.h"
+
 #include <QDir>
 
 namespace quorvel::ui {
@@ -8,8 +10,10 @@ QString tempCssPath(const QString& folder) {
     return QDir(folder).filePath(QStringLiteral("temp.css"));
 }
 
-bool writeTempCss(const QString& folder, const QString& text, fileio::Encoding documentEncoding) {
-    const QString content = text + QStringLiteral("\r\n");
+bool writeTempCss(const QString& folder, const QString& text, fileio::Encoding documentEncoding,
+                  const QUrl& documentFile) {
+    const QString content =
+        (documentFile.isEmpty() ? text : absoluteAddresses(text, documentFile)) + QStringLiteral("\r\n");
     const bool keepCp932 = documentEncoding == fileio::Encoding::Cp932 && fileio::fitsCp932(content);
     const auto encoding = keepCp932 ? fileio::Encoding::Cp932 : fileio::Encoding::Utf8Bom;
     // The program's own file: a symlink put in its place is replaced, and what it pointed to is left alone.
