@@ -1,24 +1,79 @@
 #include "ui/preview/Preview.h"
 
+#include "ui/preview/PageScripts.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/preview/TempCss.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QStringList>
+#include <QUrl>
 
 #include <utility>
 
 namespace quorvel::ui {
 
-Preview::Preview(QString folder, PreviewPane* pane) : folder_(std::move(folder)), pane_(pane) {}
+namespace {
+
+QString absolutePath(const QString& path) {
+    return path.isEmpty() ? QString() : QFileInfo(path).absoluteFilePath();
+}
+
+} // namespace
+
+Preview::Preview(QString folder, PreviewPane* pane) : folder_(std::move(folder)), pane_(pane) {
+    if (pane_)
+        connect(pane_, &PreviewPane::loadFinished, this, &Preview::pageLoaded);
+}
+
+void Preview::setDocumentFile(const QString& path) {
+    const QString absolute = absolutePath(path);
+    if (absolute == documentFile_)
+        return;
+    documentFile_ = absolute;
+    shownAsSavedSaid_ = false;
+}
+
+void Preview::setPage(const QString& htmlPath) {
+    const QString absolute = absolutePath(htmlPath);
+    if (absolute == page_)
+        return;
+    page_ = absolute;
+    shownAsSavedSaid_ = false;
+}
 
 bool Preview::refresh(const QString& text, fileio::Encoding documentEncoding) {
-    lastWriteFailed_ = !writeTempCss(folder_, text, documentEncoding);
+    failedBefore_ = lastWriteFailed_;
+    const QUrl documentUrl = documentFile_.isEmpty() ? QUrl() : QUrl::fromLocalFile(documentFile_);
+    lastWriteFailed_ = !writeTempCss(folder_, text, documentEncoding, documentUrl);
     if (lastWriteFailed_)
         return false;
-    if (pane_)
-        pane_->navigate(pagePath());
+    if (!pane_)
+        return true;
+    const bool ownPage = !page_.isEmpty();
+    pane_->setLinkFolder(ownPage ? QUrl::fromLocalFile(QFileInfo(page_).absolutePath()) : QUrl());
+    pane_->setReadyScript(
+        ownPage && !documentFile_.isEmpty() ? pageScripts::pointLinksAt(documentFile_, tempCssAddress()) : QString());
+    pane_->navigate(pagePath());
     return true;
+}
+
+// The page keeps what it loaded at an address for as long as it lives, so each load names temp.css anew.
+QString Preview::tempCssAddress() {
+    QUrl address = QUrl::fromLocalFile(tempCssPath(folder_));
+    address.setQuery(QString::number(++loads_));
+    return address.toString(QUrl::FullyEncoded);
+}
+
+void Preview::pageLoaded(bool ok) {
+    if (!ok || page_.isEmpty() || documentFile_.isEmpty() || shownAsSavedSaid_)
+        return;
+    pane_->runScript(pageScripts::reachedOnlyByImport(documentFile_), [this](const QVariant& reached) {
+        if (!reached.toBool() || shownAsSavedSaid_)
+            return;
+        shownAsSavedSaid_ = true;
+        emit notice(shownAsSavedText());
+    });
 }
 
 QString Preview::statusText(const QString& commandStatus) const {
@@ -33,7 +88,7 @@ QString Preview::statusText(const QString& commandStatus) const {
 }
 
 QString Preview::pagePath() const {
-    return QDir(folder_).filePath(QStringLiteral("temp.htm"));
+    return page_.isEmpty() ? QDir(folder_).filePath(QStringLiteral("temp.htm")) : page_;
 }
 
 QString Preview::cannotUpdateText() {
@@ -42,6 +97,11 @@ QString Preview::cannotUpdateText() {
 
 QString Preview::cannotShowText() {
     return QStringLiteral("プレビューを表示できません。");
+}
+
+QString Preview::shownAsSavedText() {
+    return QStringLiteral(
+        "このページは編集中のスタイルシートを @import で読み込んでいるため、保存した内容を表示しています。");
 }
 
 } // namespace quorvel::ui

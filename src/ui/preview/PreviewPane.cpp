@@ -1,14 +1,20 @@
 #include "ui/preview/PreviewPane.h"
 
 #include "ui/preview/InstallLayout.h"
+#include "ui/preview/PageScripts.h"
 #include "ui/preview/WebViewInterface.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QFocusEvent>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPluginLoader>
 #include <QUrl>
 #include <QVBoxLayout>
+
+#include <utility>
 
 namespace quorvel::ui {
 
@@ -22,7 +28,27 @@ bool entersFromOutside(Qt::FocusReason reason) {
 
 } // namespace
 
+// Esc anywhere in the program, for as long as it is installed on the application.
+class PreviewPane::EscapeWatcher : public QObject {
+public:
+    explicit EscapeWatcher(std::function<void()> pressed) : pressed_(std::move(pressed)) {}
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) {
+            pressed_();
+            return true;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+
+private:
+    std::function<void()> pressed_;
+};
+
 PreviewPane::PreviewPane(QWidget* parent) : PreviewPane(defaultModulePath(), parent) {}
+
+PreviewPane::~PreviewPane() = default;
 
 PreviewPane::PreviewPane(const QString& modulePath, QWidget* parent) : QWidget(parent), modulePath_(modulePath) {
     setFocusPolicy(Qt::NoFocus);
@@ -38,6 +64,45 @@ void PreviewPane::navigate(const QString& htmlPath) {
     pendingPath_ = htmlPath;
     if (isVisible())
         loadPending();
+}
+
+void PreviewPane::setLinkFolder(const QUrl& folder) {
+    linkFolder_ = folder;
+    if (webView_)
+        webView_->setLinkFolder(folder);
+}
+
+void PreviewPane::setReadyScript(const QString& source) {
+    readyScript_ = source;
+    if (webView_)
+        webView_->setReadyScript(source);
+}
+
+void PreviewPane::runScript(const QString& source, const std::function<void(const QVariant&)>& done) {
+    if (!webView_) {
+        done(QVariant());
+        return;
+    }
+    QPointer<PreviewPane> alive(this);
+    webView_->runScript(source, [alive, done](const QVariant& value) {
+        if (alive)
+            done(value);
+    });
+}
+
+void PreviewPane::setPicking(bool on) {
+    if (on == picking_)
+        return;
+    picking_ = on;
+    if (on) {
+        // Esc ends the mode wherever the keyboard focus is in the program.
+        escapeWatcher_ = std::make_unique<EscapeWatcher>([this] { setPicking(false); });
+        qApp->installEventFilter(escapeWatcher_.get());
+        return;
+    }
+    escapeWatcher_.reset();
+    runScript(pageScripts::clearOutline(), [](const QVariant&) {});
+    emit pickingEnded();
 }
 
 void PreviewPane::setTabNeighbours(QWidget* before, QWidget* after) {
@@ -80,6 +145,8 @@ bool PreviewPane::ensureView() {
 
     view_ = view;
     webView_ = webView;
+    webView_->setLinkFolder(linkFolder_);
+    webView_->setReadyScript(readyScript_);
     layout()->addWidget(view_);
     view_->installEventFilter(this);
     connect(view_, SIGNAL(loadFinished(bool)), this, SIGNAL(loadFinished(bool)));
@@ -119,6 +186,8 @@ void PreviewPane::applyTabOrder() {
 }
 
 bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
+    if (picking_ && filterPicking(watched, event))
+        return true;
     if (watched == view_) {
         // The engine puts a new widget in front of the page on some navigations and makes it the focus proxy.
         if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished ||
@@ -129,6 +198,42 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
             emit gotFocus();
     }
     return QWidget::eventFilter(watched, event);
+}
+
+// In the picking mode the page's mouse goes to the outline and the pick instead; returns true for what the page
+// must not see.
+bool PreviewPane::filterPicking(QObject* watched, QEvent* event) {
+    if (watched != proxy_)
+        return false;
+    switch (event->type()) {
+    case QEvent::MouseMove: {
+        const QPoint place = static_cast<QMouseEvent*>(event)->position().toPoint();
+        runScript(pageScripts::outlineAt(place), [](const QVariant&) {});
+        return false; // the page keeps its hover styles
+    }
+    case QEvent::Leave:
+        runScript(pageScripts::clearOutline(), [](const QVariant&) {});
+        return false;
+    case QEvent::MouseButtonPress:
+        if (static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton)
+            pickAt(static_cast<QMouseEvent*>(event)->position().toPoint());
+        return true;
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void PreviewPane::pickAt(QPoint place) {
+    runScript(pageScripts::selectorAt(place), [this](const QVariant& value) {
+        const QString selector = value.toString();
+        if (selector.isEmpty() || !picking_)
+            return;
+        emit picked(selector);
+        setPicking(false);
+    });
 }
 
 } // namespace quorvel::ui

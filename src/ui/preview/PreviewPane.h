@@ -4,7 +4,12 @@
 
 #include <QPointer>
 #include <QString>
+#include <QUrl>
+#include <QVariant>
 #include <QWidget>
+
+#include <functional>
+#include <memory>
 
 namespace quorvel::ui {
 
@@ -17,6 +22,7 @@ public:
     explicit PreviewPane(QWidget* parent = nullptr);
     // `modulePath` is the web view module, with or without its file suffix.
     PreviewPane(const QString& modulePath, QWidget* parent);
+    ~PreviewPane() override;
 
     // quorvel_webview beside the executable, or in the installed tree's lib/quorvel2.
     static QString defaultModulePath();
@@ -24,6 +30,20 @@ public:
     // Loads the page at `htmlPath` afresh from disk, with the style sheet it links. While the pane is hidden the
     // load waits until it is shown; the page shown is the same, since only a new navigation rewrites the sheet.
     void navigate(const QString& htmlPath);
+
+    // Links of the page into `folder`'s tree are followed (an empty URL: none); `source` is run in the engine's
+    // own world on every page as its document is ready. Both take effect from the next navigation.
+    void setLinkFolder(const QUrl& folder);
+    void setReadyScript(const QString& source);
+
+    // Runs `source` in the engine's own world on the page shown; `done` receives its value, or an invalid value
+    // when there is no engine. `done` is not called once the pane is gone.
+    void runScript(const QString& source, const std::function<void(const QVariant&)>& done);
+
+    // The picking mode: the element under the mouse is outlined, and a click gives its selector (picked) and
+    // ends the mode; Esc ends it too. The page takes no mouse clicks meanwhile.
+    void setPicking(bool on);
+    bool isPicking() const { return picking_; }
 
     // Keeps the page between `before` and `after` in the tab order, also after the engine replaces the widget
     // that takes its keyboard focus.
@@ -42,6 +62,10 @@ signals:
     void unavailable(const QString& reason);
     // The engine's own report for the last load; a burst of loads reports only the last one.
     void loadFinished(bool ok);
+    // A click in the picking mode: the selector of the element clicked ("#id", "p.note" or "p").
+    void picked(const QString& selector);
+    // The picking mode has ended: by a click, by Esc, or because it was turned off.
+    void pickingEnded();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -54,6 +78,8 @@ private:
     bool ensureView();
     void loadPending();
     void applyTabOrder();
+    bool filterPicking(QObject* watched, QEvent* event);
+    void pickAt(QPoint place);
 
     QString modulePath_;
     QString pendingPath_;
@@ -63,6 +89,11 @@ private:
     QPointer<QWidget> proxy_;
     QPointer<QWidget> tabBefore_;
     QPointer<QWidget> tabAfter_;
+    QUrl linkFolder_;
+    QString readyScript_;
+    bool picking_ = false;
+    class EscapeWatcher;
+    std::unique_ptr<EscapeWatcher> escapeWatcher_;
 };
 
 } // namespace quorvel::ui

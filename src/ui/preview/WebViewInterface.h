@@ -3,8 +3,12 @@
 // loadStarted() and loadFinished(bool).
 #pragma once
 
+#include <QString>
 #include <QUrl>
+#include <QVariant>
 #include <QtPlugin>
+
+#include <functional>
 
 class QWidget;
 
@@ -15,9 +19,23 @@ class WebView {
 public:
     virtual ~WebView() = default;
 
-    // Loads `page` afresh from disk, with every style sheet it links read again. Only this page is ever shown:
-    // the view refuses links, form submissions, dropped files and history moves.
+    // Loads `page` afresh from disk, with every style sheet it links read again; loading the page shown again
+    // keeps its scroll position. Only this page is ever shown: the view refuses form submissions, dropped files,
+    // history moves and links, but for links into the folder set by setLinkFolder. While a page reached by such
+    // a link is shown, showing `page` again reloads that one.
     virtual void showPage(const QUrl& page) = 0;
+
+    // Links of the page that lead to a local file inside `folder` or below it are followed; an empty URL
+    // follows none.
+    virtual void setLinkFolder(const QUrl& folder) = 0;
+
+    // A script run in the engine's own world (which the page's scripts, off or on, never reach) on every page
+    // as soon as its document is parsed, before its style sheets are applied; "" runs none. It takes effect
+    // from the next load.
+    virtual void setReadyScript(const QString& source) = 0;
+
+    // Runs `source` in the engine's own world on the page shown and hands its value to `done`.
+    virtual void runScript(const QString& source, const std::function<void(const QVariant&)>& done) = 0;
 };
 
 // The module's entry point.
@@ -31,7 +49,7 @@ public:
 
 } // namespace quorvel::ui
 
-#define QuorvelWebView_iid "org.quorvel.Quorvel2.WebView/1"
-#define QuorvelWebViewFactory_iid "org.quorvel.Quorvel2.WebViewFactory/1"
+#define QuorvelWebView_iid "org.quorvel.Quorvel2.WebView/2"
+#define QuorvelWebViewFactory_iid "org.quorvel.Quorvel2.WebViewFactory/2"
 Q_DECLARE_INTERFACE(quorvel::ui::WebView, QuorvelWebView_iid)
 Q_DECLARE_INTERFACE(quorvel::ui::WebViewFactory, QuorvelWebViewFactory_iid)

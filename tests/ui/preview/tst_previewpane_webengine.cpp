@@ -7,6 +7,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDir>
+#include <QImage>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -42,6 +43,37 @@ QString rule(const QString& selector, const QString& property, const QString& va
            QStringLiteral(";\r\n}\r\n");
 }
 
+void writeFile(const QString& path, const QByteArray& bytes) {
+    QVERIFY(QDir().mkpath(QFileInfo(path).absolutePath()));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// A site of the user's: site/page.html links site/css/style.css (the document, as saved) and site/css/other.css;
+// beside the document lies img/dot.png, 16 pixels wide.
+struct Site {
+    explicit Site(const QString& root, const QByteArray& links = "<link rel=\"stylesheet\" href=\"css/style.css\">"
+                                                                 "<link rel=\"stylesheet\" href=\"css/other.css\">")
+        : root(root) {
+        writeFile(page(), "<!DOCTYPE html><html><head><meta charset=\"utf-8\">" + links +
+                              "</head><body><h1 id=\"top\">Title</h1><p class=\"note extra\">Note <em>here</em></p>"
+                              "<div style=\"height: 3000px\">tall</div><a id=\"inside\" href=\"sub/two.html\">two</a>"
+                              "<a id=\"outside\" href=\"../elsewhere.html\">elsewhere</a></body></html>");
+        writeFile(document(), "h1 { color: red; }\n");
+        writeFile(root + QStringLiteral("/css/other.css"), "p { color: green; }\n");
+        writeFile(root + QStringLiteral("/sub/two.html"), "<html><body><h1>Two</h1></body></html>");
+        writeFile(root + QStringLiteral("/../elsewhere.html"), "<html><body><h1>Elsewhere</h1></body></html>");
+        QImage dot(16, 8, QImage::Format_RGB32);
+        dot.fill(Qt::blue);
+        QVERIFY(QDir().mkpath(root + QStringLiteral("/css/img")));
+        QVERIFY(dot.save(root + QStringLiteral("/css/img/dot.png")));
+    }
+    QString page() const { return root + QStringLiteral("/page.html"); }
+    QString document() const { return root + QStringLiteral("/css/style.css"); }
+    QString root;
+};
+
 } // namespace
 
 class TestPreviewPaneWebEngine : public QObject {
@@ -63,6 +95,14 @@ private slots:
     void zeroSizeIsHarmless();
     void gotFocusOnTabAndClickOnly();
     void tabOrderSurvivesRefreshes();
+    void scrollIsKeptAcrossRefreshes();
+    void relativeAddressesLeadFromTheDocument();
+    void ownPageShowsTheUnsavedText();
+    void documentReachedOnlyByImportShowsAsSaved();
+    void linksAreFollowedInsideThePagesFolderOnly();
+    void pickingGivesTheSelector_data();
+    void pickingGivesTheSelector();
+    void escapeEndsPicking();
 
 private:
     // Loads the page through a refresh and waits for its load to finish.
@@ -318,6 +358,152 @@ void TestPreviewPaneWebEngine::tabOrderSurvivesRefreshes() {
         QCOMPARE(nextTabStop(before_), target);
         QCOMPARE(nextTabStop(target), after_);
     }
+}
+
+void TestPreviewPaneWebEngine::scrollIsKeptAcrossRefreshes() {
+    const Site site(folder_->filePath(QStringLiteral("site")));
+    preview_->setPage(site.page());
+    refreshAndWait(QString());
+    evaluate("window.scrollTo(0, 700)");
+    QTRY_COMPARE(evaluate("window.scrollY").toInt(), 700);
+    for (int round = 0; round < 3; ++round) {
+        refreshAndWait(rule("H1", "color", QStringLiteral("#00000%1").arg(round)));
+        QTRY_COMPARE(evaluate("window.scrollY").toInt(), 700);
+    }
+    // Another page starts at its top.
+    preview_->setPage(QString());
+    refreshAndWait(QString());
+    QCOMPARE(evaluate("window.scrollY").toInt(), 0);
+}
+
+void TestPreviewPaneWebEngine::relativeAddressesLeadFromTheDocument() {
+    const Site site(folder_->filePath(QStringLiteral("site")));
+    // The sample page, styled by a document saved in the site: the image lies beside the document.
+    preview_->setDocumentFile(site.document());
+    refreshAndWait(rule("H1", "background-image", "url(\"img/dot.png\")"));
+    const QString image = QStringLiteral("(function () {"
+                                         "  var url = getComputedStyle(document.querySelector('h1')).backgroundImage;"
+                                         "  var i = window.probe || (window.probe = new Image());"
+                                         "  if (!i.src) i.src = url.slice(5, -2);"
+                                         "  return i.naturalWidth;"
+                                         "})()");
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(image).toInt(), 16, loadTimeout);
+
+    // A document without a file keeps the program's folder.
+    preview_->setDocumentFile(QString());
+    refreshAndWait(rule("H1", "background-image", "url(\"img/dot.png\")"));
+    QCOMPARE(computed("h1", "background-image"),
+             "url(\"" + QUrl::fromLocalFile(folder_->filePath("img/dot.png")).toString(QUrl::FullyEncoded) + "\")");
+}
+
+void TestPreviewPaneWebEngine::ownPageShowsTheUnsavedText() {
+    const Site site(folder_->filePath(QStringLiteral("site")));
+    preview_->setDocumentFile(site.document());
+    preview_->setPage(site.page());
+    QSignalSpy notices(preview_.get(), &Preview::notice);
+    refreshAndWait(rule("H1", "color", "#0000ff"));
+    QCOMPARE(engineView()->url(), QUrl::fromLocalFile(site.page()));
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(0, 0, 255)")); // the text, not the saved file
+    QCOMPARE(computed("p", "color"), QStringLiteral("rgb(0, 128, 0)"));  // the page's other sheet as it is
+    refreshAndWait(rule("H1", "color", "#ff00ff"));
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(255, 0, 255)"));
+
+    // Back to the sample page.
+    preview_->setPage(QString());
+    refreshAndWait(rule("H1", "color", "#00ff00"));
+    QCOMPARE(engineView()->url(), QUrl::fromLocalFile(folder_->filePath("temp.htm")));
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(0, 255, 0)"));
+    QVERIFY(notices.isEmpty());
+}
+
+void TestPreviewPaneWebEngine::documentReachedOnlyByImportShowsAsSaved() {
+    const Site site(folder_->filePath(QStringLiteral("site")), "<link rel=\"stylesheet\" href=\"css/main.css\">");
+    writeFile(site.root + "/css/main.css", "@import \"style.css\";\np { color: green; }\n");
+    preview_->setDocumentFile(site.document());
+    preview_->setPage(site.page());
+    QSignalSpy notices(preview_.get(), &Preview::notice);
+    refreshAndWait(rule("H1", "color", "#0000ff"));
+    QCOMPARE(computed("h1", "color"), QStringLiteral("rgb(255, 0, 0)"));
+    QTRY_COMPARE(notices.count(), 1);
+    QCOMPARE(notices.first().at(0).toString(), Preview::shownAsSavedText());
+    // Said once, not at every refresh.
+    refreshAndWait(rule("H1", "color", "#00ff00"));
+    QTest::qWait(200);
+    QCOMPARE(notices.count(), 1);
+}
+
+void TestPreviewPaneWebEngine::linksAreFollowedInsideThePagesFolderOnly() {
+    const Site site(folder_->filePath(QStringLiteral("site")));
+    preview_->setDocumentFile(site.document());
+    preview_->setPage(site.page());
+    refreshAndWait(QString());
+    QSignalSpy finished(pane_, &PreviewPane::loadFinished);
+    evaluate("document.getElementById('outside').click()");
+    finished.wait(1500);
+    QCOMPARE(engineView()->url(), QUrl::fromLocalFile(site.page()));
+
+    evaluate("document.getElementById('inside').click()");
+    QTRY_COMPARE_WITH_TIMEOUT(engineView()->url(), QUrl::fromLocalFile(site.root + "/sub/two.html"), loadTimeout);
+    // A refresh shows the page the link led to again, with the text.
+    refreshAndWait(rule("H1", "color", "#0000ff"));
+    QCOMPARE(engineView()->url(), QUrl::fromLocalFile(site.root + "/sub/two.html"));
+}
+
+void TestPreviewPaneWebEngine::pickingGivesTheSelector_data() {
+    QTest::addColumn<QString>("element");
+    QTest::addColumn<QString>("selector");
+    QTest::newRow("id") << "h1"
+                        << "#top";
+    QTest::newRow("first class") << "p"
+                                 << "p.note";
+    QTest::newRow("element name") << "em"
+                                  << "em";
+}
+
+void TestPreviewPaneWebEngine::pickingGivesTheSelector() {
+    QFETCH(QString, element);
+    QFETCH(QString, selector);
+    const Site site(folder_->filePath(QStringLiteral("site")));
+    preview_->setPage(site.page());
+    refreshAndWait(QString());
+    const QVariantList centre =
+        evaluate(QStringLiteral("(function () { var r = document.querySelector('%1').getBoundingClientRect();"
+                                " return [Math.round(r.left + 3), Math.round(r.top + r.height / 2)]; })()")
+                     .arg(element))
+            .toList();
+    QCOMPARE(centre.size(), 2);
+    const QPoint place(centre[0].toInt(), centre[1].toInt());
+
+    QSignalSpy picked(pane_, &PreviewPane::picked);
+    QSignalSpy ended(pane_, &PreviewPane::pickingEnded);
+    QSignalSpy finished(pane_, &PreviewPane::loadFinished);
+    pane_->setPicking(true);
+    QWidget* target = pane_->focusTarget();
+    QTest::mouseMove(target, place);
+    QTRY_VERIFY(evaluate("!!(window.quorvelOutline && window.quorvelOutline.isConnected)").toBool());
+    QTest::mouseClick(target, Qt::LeftButton, {}, place);
+    QTRY_COMPARE(picked.count(), 1);
+    QCOMPARE(picked.first().at(0).toString(), selector);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!pane_->isPicking());
+    QTRY_VERIFY(!evaluate("!!(window.quorvelOutline && window.quorvelOutline.isConnected)").toBool());
+    QVERIFY(finished.isEmpty()); // the click did not reach the page
+}
+
+void TestPreviewPaneWebEngine::escapeEndsPicking() {
+    refreshAndWait(QString());
+    QSignalSpy picked(pane_, &PreviewPane::picked);
+    QSignalSpy ended(pane_, &PreviewPane::pickingEnded);
+    pane_->setPicking(true);
+    after_->setFocus();
+    QTest::keyClick(after_, Qt::Key_Escape);
+    QCOMPARE(ended.count(), 1);
+    QVERIFY(!pane_->isPicking());
+    // Out of the mode, a click is the page's again.
+    QWidget* target = pane_->focusTarget();
+    QTest::mouseClick(target, Qt::LeftButton, {}, QPoint(20, 20));
+    QTest::qWait(100);
+    QVERIFY(picked.isEmpty());
 }
 
 int main(int argc, char** argv) {

@@ -1,7 +1,10 @@
 #include "ui/preview/webview/PreviewWebView.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QWebEngineProfile>
+#include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineSettings>
 
 namespace quorvel::ui {
@@ -28,6 +31,8 @@ void configure(QWebEngineSettings* settings) {
     settings->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, true);
 }
 
+const QString readyScriptName = QStringLiteral("quorvel-ready");
+
 } // namespace
 
 PreviewWebPage::PreviewWebPage(QWebEngineProfile* profile, QObject* parent) : QWebEnginePage(profile, parent) {
@@ -47,15 +52,32 @@ bool PreviewWebPage::acceptNavigationRequest(const QUrl& url, NavigationType typ
     case NavigationTypeTyped:
     case NavigationTypeReload:
         return url.adjusted(QUrl::RemoveFragment) == expected_;
+    case NavigationTypeLinkClicked:
+        if (!insideLinkFolder(url))
+            return false;
+        expected_ = url.adjusted(QUrl::RemoveFragment);
+        emit linkFollowed(expected_);
+        return true;
     default:
         return false;
     }
+}
+
+bool PreviewWebPage::insideLinkFolder(const QUrl& url) const {
+    if (linkFolder_.isEmpty() || !url.isLocalFile())
+        return false;
+    // Cleaned, so "sub/../../elsewhere" is judged by where it really leads.
+    const QString folder = QDir::cleanPath(linkFolder_.toLocalFile());
+    const QString path = QDir::cleanPath(url.toLocalFile());
+    return path.startsWith(folder.endsWith(u'/') ? folder : folder + u'/');
 }
 
 PreviewWebView::PreviewWebView(QWidget* parent)
     : QWebEngineView(parent), page_(new PreviewWebPage(previewProfile(), nullptr)) {
     setPage(page_);
     setAcceptDrops(false);
+    connect(page_, &PreviewWebPage::linkFollowed, this, &PreviewWebView::followLink);
+    connect(page_, &QWebEnginePage::loadFinished, this, &PreviewWebView::restoreScroll);
 }
 
 PreviewWebView::~PreviewWebView() {
@@ -65,10 +87,57 @@ PreviewWebView::~PreviewWebView() {
 }
 
 void PreviewWebView::showPage(const QUrl& page) {
-    page_->expect(page);
+    if (page != requested_) {
+        requested_ = page;
+        shown_ = page;
+        keepScroll_ = false;
+    } else if (!keepScroll_) {
+        // The engine's own restoring of a reloaded page's place drifts a pixel each time; the place is put
+        // back when the load has finished. Within a burst of loads the place before the first one counts.
+        scroll_ = page_->scrollPosition();
+        keepScroll_ = true;
+    }
+    page_->expect(shown_);
     // Local files are read from disk on every load, also a load of the page already shown; the profile keeps no
     // HTTP cache for what the style sheet fetches from the web.
-    page_->load(page);
+    page_->load(shown_);
+}
+
+void PreviewWebView::followLink(const QUrl& page) {
+    shown_ = page;
+    keepScroll_ = false;
+}
+
+void PreviewWebView::restoreScroll(bool ok) {
+    if (!keepScroll_)
+        return;
+    keepScroll_ = false;
+    if (ok)
+        page_->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)").arg(scroll_.x()).arg(scroll_.y()),
+                             QWebEngineScript::ApplicationWorld);
+}
+
+void PreviewWebView::setLinkFolder(const QUrl& folder) {
+    page_->setLinkFolder(folder);
+}
+
+void PreviewWebView::setReadyScript(const QString& source) {
+    QWebEngineScriptCollection& scripts = page_->scripts();
+    for (const QWebEngineScript& old : scripts.find(readyScriptName))
+        scripts.remove(old);
+    if (source.isEmpty())
+        return;
+    QWebEngineScript script;
+    script.setName(readyScriptName);
+    script.setWorldId(QWebEngineScript::ApplicationWorld);
+    script.setInjectionPoint(QWebEngineScript::DocumentReady);
+    script.setRunsOnSubFrames(false);
+    script.setSourceCode(source);
+    scripts.insert(script);
+}
+
+void PreviewWebView::runScript(const QString& source, const std::function<void(const QVariant&)>& done) {
+    page_->runJavaScript(source, QWebEngineScript::ApplicationWorld, done);
 }
 
 } // namespace quorvel::ui

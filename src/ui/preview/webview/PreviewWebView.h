@@ -3,12 +3,14 @@
 
 #include "ui/preview/WebViewInterface.h"
 
+#include <QPointF>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 
 namespace quorvel::ui {
 
-// Follows only the loads its view asks for; the page cannot take the view elsewhere.
+// Follows only the loads its view asks for, and links into the folder it is given; the page cannot take the
+// view elsewhere.
 class PreviewWebPage : public QWebEnginePage {
     Q_OBJECT
 
@@ -16,12 +18,20 @@ public:
     PreviewWebPage(QWebEngineProfile* profile, QObject* parent);
 
     void expect(const QUrl& page);
+    void setLinkFolder(const QUrl& folder) { linkFolder_ = folder; }
+
+signals:
+    // A link of the page led to `page` inside the link folder, and the page now goes there.
+    void linkFollowed(const QUrl& page);
 
 protected:
     bool acceptNavigationRequest(const QUrl& url, NavigationType type, bool isMainFrame) override;
 
 private:
+    bool insideLinkFolder(const QUrl& url) const;
+
     QUrl expected_;
+    QUrl linkFolder_;
 };
 
 class PreviewWebView : public QWebEngineView, public WebView {
@@ -33,9 +43,19 @@ public:
     ~PreviewWebView() override;
 
     void showPage(const QUrl& page) override;
+    void setLinkFolder(const QUrl& folder) override;
+    void setReadyScript(const QString& source) override;
+    void runScript(const QString& source, const std::function<void(const QVariant&)>& done) override;
 
 private:
+    void followLink(const QUrl& page);
+    void restoreScroll(bool ok);
+
     PreviewWebPage* page_;
+    QUrl requested_; // the page last asked for
+    QUrl shown_;     // the page loaded for it: the same, or one its links led to
+    QPointF scroll_; // where the page shown stood before it was loaded again
+    bool keepScroll_ = false;
 };
 
 } // namespace quorvel::ui
