@@ -29,6 +29,7 @@ using namespace Qt::StringLiterals;
 
 const QString welcomeText = u"Onra. Quorvel 2 へようこそ。"_s;
 const QString tabHintText = u"Tab で字下げ、Ctrl+Tab で次の項目へ移動します。"_s;
+const QString pickingText = u"ページの要素をクリックすると、そのセレクタを選びます。（Esc で終了）"_s;
 
 // The View menu: one entry per view code, in the menu's order (the codes' own order).
 struct ViewEntry {
@@ -191,6 +192,15 @@ void frmMain::createActions() {
     help->setEnabled(false);
     mnuTool_ = {item(u"設定(&O)"_s, this), separator(this), help, item(u"バージョン情報(&V)"_s, this)};
 
+    mnuPreviewPage_ = item(u"プレビューするページ(&G)..."_s, this);
+    mnuSamplePage_ = item(u"サンプルページ(&S)"_s, this);
+    connect(mnuPreviewPage_, &QAction::triggered, this, &frmMain::choosePreviewPage);
+    connect(mnuSamplePage_, &QAction::triggered, this, &frmMain::showSamplePage);
+    mnuPickFromPage_ = item(u"ページから選択(&K)"_s, this, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    mnuPickFromPage_->setCheckable(true);
+    mnuPickFromPage_->setEnabled(false); // while the preview is shown
+    connect(mnuPickFromPage_, &QAction::triggered, this, &frmMain::pickFromPage);
+
     const auto connectItems = [this](const QList<QAction*>& items, void (frmMain::*handler)(int)) {
         for (int i = 0; i < items.size(); ++i)
             connect(items[i], &QAction::triggered, this, [this, handler, i] { (this->*handler)(i); });
@@ -208,8 +218,12 @@ void frmMain::createMenus() {
     }
     menu_[1] = menuBar()->addMenu(u"表示(&V)"_s);
     menu_[1]->addActions(mnuView_);
+    menu_[1]->addSeparator();
+    menu_[1]->addActions({mnuPreviewPage_, mnuSamplePage_});
     menu_[2] = menuBar()->addMenu(u"ツール(&T)"_s);
     menu_[2]->addActions(mnuTool_);
+    menu_[2]->addSeparator();
+    menu_[2]->addAction(mnuPickFromPage_);
 }
 
 // Children are created back to front, so the order of creation is the stacking order: the labels at the back,
@@ -290,6 +304,13 @@ void frmMain::createTextAndPreview() {
     wbbPreview_->setGeometry(552, 0, 73, 41);
     wbbPreview_->hide();
     preview_ = std::make_unique<quorvel::ui::Preview>(programFolder_, wbbPreview_);
+    liveRefresh_ = std::make_unique<quorvel::ui::LiveRefresh>(
+        txtCSS_->document(), [this] { return isPreviewShown(); }, [this] { refreshPreviewLive(); });
+    pageCommands_ = std::make_unique<quorvel::ui::PageCommands>(platform_, state_, *preview_);
+    connect(preview_.get(), &quorvel::ui::Preview::notice, this,
+            [this](const QString& text) { platform_.setStatusText(text); });
+    connect(wbbPreview_, &quorvel::ui::PreviewPane::picked, this, &frmMain::selectorPicked);
+    connect(wbbPreview_, &quorvel::ui::PreviewPane::pickingEnded, this, &frmMain::pickingEnded);
     connect(wbbPreview_, &quorvel::ui::PreviewPane::gotFocus, this, &frmMain::previewGotFocus);
     connect(wbbPreview_, &quorvel::ui::PreviewPane::unavailable, this,
             [this] { platform_.setStatusText(preview_->statusText(platform_.statusText())); });
@@ -387,6 +408,9 @@ void frmMain::mnuView_Click(int index) {
     ViewMode = quorvel::settings::viewCodes()[index];
     if (index >= quorvel::settings::PreviewView)
         wbbPreview_->show();
+    else
+        wbbPreview_->setPicking(false);
+    mnuPickFromPage_->setEnabled(index >= quorvel::settings::PreviewView);
     mnuView_[index]->setChecked(true);
     const QString& statusText = viewEntries()[index].statusText;
     platform_.setStatusText(index >= quorvel::settings::PreviewView ? preview_->statusText(statusText) : statusText);
@@ -407,7 +431,52 @@ void frmMain::showAbout() {
 }
 
 void frmMain::RefreshPreview() {
+    liveRefresh_->cancel();
+    pageCommands_->followDocument(documents_->FileName());
     preview_->refresh(textBox_->text(), documents_->encoding());
+}
+
+// The preview following the text: a failure is said when it begins, not at every change of the text.
+void frmMain::refreshPreviewLive() {
+    RefreshPreview();
+    if (preview_->failureIsNew())
+        platform_.setStatusText(preview_->statusText(platform_.statusText()));
+}
+
+bool frmMain::isPreviewShown() const {
+    return quorvel::settings::viewItemOf(ViewMode) >= quorvel::settings::PreviewView;
+}
+
+void frmMain::choosePreviewPage() {
+    pageCommands_->followDocument(documents_->FileName());
+    if (pageCommands_->choosePage() && isPreviewShown())
+        refreshPreviewAndReport();
+}
+
+void frmMain::showSamplePage() {
+    pageCommands_->followDocument(documents_->FileName());
+    pageCommands_->showSamplePage();
+    if (isPreviewShown())
+        refreshPreviewAndReport();
+}
+
+void frmMain::pickFromPage(bool on) {
+    if (on)
+        platform_.setStatusText(pickingText);
+    wbbPreview_->setPicking(on);
+    mnuPickFromPage_->setChecked(wbbPreview_->isPicking());
+}
+
+void frmMain::pickingEnded() {
+    mnuPickFromPage_->setChecked(false);
+    if (platform_.statusText() == pickingText)
+        platform_.setStatusText(QString());
+}
+
+// The selector goes into the selector box as if typed there, which runs the selector event.
+void frmMain::selectorPicked(const QString& selector) {
+    platform_.setStatusText(u"ページから「"_s + selector + u"」を選びました。"_s);
+    comboBoxes_[0]->setText(selector);
 }
 
 // A refresh after a command that has reported already: what went wrong with the preview follows its report.
@@ -497,11 +566,14 @@ void frmMain::rememberEncoding(const QString& path, quorvel::fileio::Encoding en
 }
 
 void frmMain::replaceText(const QString& text) {
+    pageCommands_->documentReplaced();
     textBox_->replaceAll(text);
 }
 
+// The caption changes whenever the document's file does: the preview's page follows the document.
 void frmMain::setCaption(const QString& caption) {
     setWindowTitle(caption);
+    pageCommands_->followDocument(documents_->FileName());
 }
 
 QString frmMain::setting(quorvel::settings::Setting which) const {

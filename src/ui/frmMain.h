@@ -13,6 +13,8 @@
 #include "settings/StateStore.h"
 #include "ui/controls/Controls.h"
 #include "ui/editor/CodeEditor.h"
+#include "ui/preview/LiveRefresh.h"
+#include "ui/preview/PageCommands.h"
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/settings/OptionDialogHolder.h"
@@ -87,6 +89,12 @@ public:
     int mnuFileCount() const { return int(mnuFile_.size()); }
     int mnuViewCount() const { return int(mnuView_.size()); }
     int mnuToolCount() const { return int(mnuTool_.size()); }
+    // The preview's own items, after the designed ones of their menus.
+    QAction* mnuPreviewPage() const { return mnuPreviewPage_; }
+    QAction* mnuSamplePage() const { return mnuSamplePage_; }
+    QAction* mnuPickFromPage() const { return mnuPickFromPage_; }
+    quorvel::ui::Preview& preview() const { return *preview_; }
+    quorvel::ui::LiveRefresh& liveRefresh() const { return *liveRefresh_; }
 
     void mnuFile_Click(int index);
     void mnuView_Click(int index);
@@ -141,7 +149,14 @@ private:
 
     void showRecentEntries(const QStringList& entries);
     void refreshPreviewAndReport();
+    void refreshPreviewLive();
+    bool isPreviewShown() const;
     void previewGotFocus();
+    void choosePreviewPage();
+    void showSamplePage();
+    void pickFromPage(bool on);
+    void pickingEnded();
+    void selectorPicked(const QString& selector);
     void placeStatusBar();
     void layoutView();
     void showAbout();
@@ -167,6 +182,9 @@ private:
     QList<QAction*> mnuFile_;
     QList<QAction*> mnuView_;
     QList<QAction*> mnuTool_;
+    QAction* mnuPreviewPage_ = nullptr;
+    QAction* mnuSamplePage_ = nullptr;
+    QAction* mnuPickFromPage_ = nullptr;
 
     std::array<std::unique_ptr<quorvel::ui::ComboBox>, 4> comboBoxes_;
     std::array<std::unique_ptr<quorvel::ui::Label>, 3> infoLabels_;
@@ -175,6 +193,8 @@ private:
     std::unique_ptr<quorvel::ui::TextBox> textBox_;
     std::unique_ptr<quorvel::panel::PanelController> panel_;
     std::unique_ptr<quorvel::ui::Preview> preview_;
+    std::unique_ptr<quorvel::ui::LiveRefresh> liveRefresh_;
+    std::unique_ptr<quorvel::ui::PageCommands> pageCommands_;
     std::unique_ptr<quorvel::documents::RecentFiles> recent_;
     std::unique_ptr<quorvel::documents::DocumentCommands> documents_;
     std::unique_ptr<quorvel::settings::OptionStore> options_;
