@@ -2,6 +2,7 @@
 
 #include "DocumentHost.h"
 #include "RecentFiles.h"
+#include "Recovery.h"
 #include "UnholdableCharacters.h"
 #include "platform/CommonDialog.h"
 #include "platform/Platform.h"
@@ -153,6 +154,28 @@ void DocumentCommands::reopenAs(Encoding encoding) {
     const QString status = QStringLiteral("%1 で開き直しました。").arg(encodingName(encoding));
     if (openFile(path, EncodingChoice{std::nullopt, encoding}, status))
         host_.rememberEncoding(path, encoding);
+}
+
+void DocumentCommands::restore(const RecoveryCopy& copy) {
+    QString saved;
+    if (!copy.fileName.isEmpty()) {
+        const ReadResult file = readTextFile(copy.fileName, EncodingChoice{std::nullopt, copy.encoding});
+        saved = file.ok ? file.text : QString();
+    }
+    host_.replaceText(copy.text);
+    savedText_ = saved;
+    fileName_ = copy.fileName;
+    encoding_ = copy.encoding;
+    lineStyle_ = copy.lineStyle;
+    const QString status = QStringLiteral("復元しました。");
+    if (fileName_.isEmpty()) {
+        host_.setCaption(programTitle());
+        platform_.setStatusText(status);
+    } else {
+        host_.setCaption(captionFor(fileName_));
+        platform_.setStatusText(status + QStringLiteral("　[") + fileName_ + QLatin1Char(']'));
+    }
+    host_.documentOpened();
 }
 
 bool DocumentCommands::queryClose() {

@@ -15,6 +15,7 @@ namespace quorvel::documents {
 
 class DocumentHost;
 class RecentFiles;
+struct RecoveryCopy;
 
 // The file dialogs' filter, set at start and at every click on the File menu.
 QString styleSheetFilter();
@@ -42,6 +43,8 @@ public:
     // Opens the document's file again, read as `encoding` whatever its bytes suggest, after the prompt; the choice
     // is remembered for that file.
     void reopenAs(fileio::Encoding encoding);
+    // Puts a recovered text back as a modified document of its file (compared with what the file holds now).
+    void restore(const RecoveryCopy& copy);
 
     // Asks whether to save a modified document. True: go on. False: stop, because the user cancelled, or
     // answered Yes and then the text was not saved (save dialog cancelled, write failed, UTF-8 declined).

@@ -17,6 +17,7 @@
 #include <QScreen>
 #include <QSessionManager>
 #include <QStatusBar>
+#include <QTimer>
 
 // Resources compiled into a static library must be registered by hand, outside any namespace.
 static void initWindowIcon() {
@@ -285,6 +286,11 @@ void frmMain::createDocumentsAndSettings() {
     documents_ = std::make_unique<quorvel::documents::DocumentCommands>(documentHost(), cdl_, platform_, *recent_);
     options_ = std::make_unique<quorvel::settings::OptionStore>(settingsHost(), platform_, programFolder_);
     optionDialog_ = std::make_unique<quorvel::settings::OptionDialogHolder>(settingsHost());
+    recovery_ = std::make_unique<quorvel::documents::RecoveryStore>(programFolder_);
+    recoveryTimer_ = new QTimer(this);
+    recoveryTimer_->setInterval(std::chrono::seconds(30));
+    connect(recoveryTimer_, &QTimer::timeout, this, &frmMain::keepRecoveryCopy);
+    recoveryTimer_->start();
 }
 
 void frmMain::createTextAndPreview() {
@@ -368,6 +374,9 @@ void frmMain::mnuFile_Click(int index) {
         return;
     const FileEntry& entry = fileEntries()[std::size_t(index)];
     documents_->fileMenuClicked(entry.command, entry.recent);
+    // Saved, or dropped by the user's own answer: no copy is kept for a text that needs none.
+    if (!documents_->isModified())
+        keepRecoveryCopy();
 }
 
 // Every entry that holds a path is shown in its item, with the separator below them. An item once shown stays
@@ -522,24 +531,70 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
 }
 
-// The end of the desktop session runs the same steps; a cancelled prompt keeps the session alive.
+// The end of the desktop session runs the same steps. Only a session that lets the program talk to the user
+// gets the prompt (and may be cancelled by it); otherwise the recovery copy keeps an unsaved text.
 void frmMain::commitData(QSessionManager& manager) {
-    manager.allowsInteraction(); // the session must grant it before the prompt may ask
+    if (!manager.allowsInteraction()) {
+        keepRecoveryCopy();
+        runCloseSteps();
+        shutDownDone_ = true;
+        return;
+    }
     if (queryUnload())
         shutDownDone_ = true;
     else
         manager.cancel();
+    manager.release();
 }
 
 bool frmMain::queryUnload() {
     const bool cancelled = !documents_->queryClose();
-    // The remaining steps run also when the prompt was cancelled.
-    optionDialog_->unload();
-    recent_->write();
-    const bool optionsWritten = options_->writeAtClose();
+    if (!cancelled)
+        recovery_->remove(); // saved, or dropped by the user's answer
+    const bool optionsWritten = runCloseSteps();
     if (cancelled && !optionsWritten)
         platform_.setStatusText(quorvel::settings::OptionStore::failureText());
     return !cancelled;
+}
+
+// The steps after the prompt, which run also when it was cancelled. False when Option.dat was not written.
+bool frmMain::runCloseSteps() {
+    optionDialog_->unload();
+    recent_->write();
+    return options_->writeAtClose();
+}
+
+void frmMain::keepRecoveryCopy() {
+    if (!documents_->isModified()) {
+        recovery_->remove();
+        lastRecoveryText_.clear();
+        return;
+    }
+    const QString text = textBox_->text();
+    if (recovery_->hasCopy() && text == lastRecoveryText_)
+        return;
+    if (recovery_->write({documents_->FileName(), documents_->encoding(), documents_->lineStyle(), text}))
+        lastRecoveryText_ = text;
+}
+
+void frmMain::offerRecovery() {
+    const std::optional<quorvel::documents::RecoveryCopy> copy = recovery_->takeLeftBehind();
+    if (!copy)
+        return;
+    const auto answer = platform_.askYesNo(u"前回保存されなかった内容があります。復元しますか？"_s, u"内容の復元"_s);
+    if (answer == quorvel::Platform::Answer::Yes) {
+        documents_->restore(*copy);
+        keepRecoveryCopy(); // this instance's copy takes over before the one left behind goes
+    }
+    recovery_->dropLeftBehind();
+}
+
+void frmMain::endWithoutPrompt() {
+    keepRecoveryCopy();
+    runCloseSteps();
+    shutDownDone_ = true;
+    // Leaves every event loop, a message box's included.
+    QCoreApplication::exit(0);
 }
 
 QString frmMain::text() const {

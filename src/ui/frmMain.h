@@ -5,6 +5,7 @@
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentHost.h"
 #include "documents/RecentFiles.h"
+#include "documents/Recovery.h"
 #include "panel/PanelController.h"
 #include "platform/CommonDialog.h"
 #include "platform/Platform.h"
@@ -32,6 +33,7 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QSessionManager;
+class QTimer;
 class QStatusBar;
 
 // The window is the host of the document commands and of the settings: they reach its text, caption, view
@@ -106,6 +108,15 @@ public:
     // The shut-down steps that every way of closing runs. Returns false when the window is to stay open.
     bool queryUnload();
 
+    // Keeps the recovery copy in line with the text: written while the text differs from what was saved (only
+    // when it changed since the last copy), removed once it does not. Runs every 30 seconds and at the end.
+    void keepRecoveryCopy();
+    quorvel::documents::RecoveryStore& recovery() const { return *recovery_; }
+    // At start-up: offers a text that a program no longer running left unsaved.
+    void offerRecovery();
+    // SIGTERM, SIGHUP: the program ends now, with no prompt: the recovery copy keeps an unsaved text.
+    void endWithoutPrompt();
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -146,6 +157,7 @@ private:
     QSize availableScreenSize() const override;
     void centreOnScreen() override;
     void commitData(QSessionManager& manager);
+    bool runCloseSteps();
 
     void showRecentEntries(const QStringList& entries);
     void refreshPreviewAndReport();
@@ -199,4 +211,7 @@ private:
     std::unique_ptr<quorvel::documents::DocumentCommands> documents_;
     std::unique_ptr<quorvel::settings::OptionStore> options_;
     std::unique_ptr<quorvel::settings::OptionDialogHolder> optionDialog_;
+    std::unique_ptr<quorvel::documents::RecoveryStore> recovery_;
+    QTimer* recoveryTimer_ = nullptr;
+    QString lastRecoveryText_; // the text the recovery copy holds
 };

@@ -1,6 +1,7 @@
 #include "frmMain.h"
 #include "ui/CommandLine.h"
 #include "ui/ProgramFolder.h"
+#include "ui/TerminationSignals.h"
 #include "ui/platform/QtPlatform.h"
 
 #include <QApplication>
@@ -67,6 +68,9 @@ int main(int argc, char* argv[]) {
     quorvel::QtPlatform platform;
     frmMain window(folder, platform);
     platform.attach(&window, window.statusLabel());
+    const quorvel::ui::TerminationSignals termination;
+    QObject::connect(&termination, &quorvel::ui::TerminationSignals::received, &window, &frmMain::endWithoutPrompt);
     window.show();
+    window.offerRecovery();
     return QApplication::exec();
 }
