@@ -2,6 +2,7 @@
 
 #include "settings/ViewCodes.h"
 #include "ui/Fonts.h"
+#include "ui/editor/CssHighlighter.h"
 #include "ui/platform/WindowPlacement.h"
 #include "ui/preview/ViewLayout.h"
 
@@ -301,6 +302,7 @@ void frmMain::createTextAndPreview() {
     txtCSS_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setGeometry(0, quorvel::ui::panelBandHeight, 633, 153);
+    new quorvel::ui::CssHighlighter(txtCSS_->document()); // owned by the document
     connect(txtCSS_, &quorvel::ui::CodeEditor::keyboardFocusFirstTaken, this,
             [this] { platform_.setStatusText(tabHintText); });
 

@@ -1,10 +1,13 @@
 #include "CodeEditor.h"
 
+#include "ColorMarks.h"
+
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QVBoxLayout>
 #include <QVariantAnimation>
 
@@ -167,6 +170,36 @@ void CodeEditor::paintLineNumbers(QPaintEvent* event) {
         }
         block = block.next();
         top = bottom;
+    }
+}
+
+void CodeEditor::paintEvent(QPaintEvent* event) {
+    QPlainTextEdit::paintEvent(event);
+    paintColorMarks(event->rect());
+}
+
+// Under the text, within the line's descent: thick enough to show the colour, thin enough to keep the text legible.
+void CodeEditor::paintColorMarks(const QRect& area) {
+    QPainter painter(viewport());
+    const qreal thickness = std::max(3, fontMetrics().height() / 6);
+    for (QTextBlock block = firstVisibleBlock(); block.isValid(); block = block.next()) {
+        const QRectF place = blockBoundingGeometry(block).translated(contentOffset());
+        if (place.top() > area.bottom())
+            break;
+        const auto* colors = dynamic_cast<const ColorMarks*>(block.userData());
+        if (colors == nullptr || !block.isVisible() || place.bottom() < area.top())
+            continue;
+        const QTextLayout* layout = block.layout();
+        const QPointF origin = QPointF(contentOffset().x(), place.top()) + layout->position();
+        for (const ColorMark& mark : colors->marks) {
+            const QTextLine line = layout->lineForTextPosition(mark.begin);
+            if (!line.isValid())
+                continue;
+            const qreal left = line.cursorToX(mark.begin);
+            const qreal right = line.cursorToX(mark.end);
+            const qreal top = origin.y() + line.y() + line.ascent() + 1;
+            painter.fillRect(QRectF(origin.x() + left, top, right - left, thickness), mark.color);
+        }
     }
 }
 

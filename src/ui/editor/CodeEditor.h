@@ -1,7 +1,8 @@
 // The style sheet's text box as a code editor: line numbers in a margin inside its place, the current line on a
 // faint background, Tab and Shift+Tab to indent and outdent, panels below the text (the find bar), the brief mark
 // of a line that a panel edit changed, and decorations that several features lay over the text in layers of their
-// own, so that none overwrites another's.
+// own, so that none overwrites another's. Colour values that a highlighter finds (ColorMarks) are underlined
+// with a thick line in their own colour.
 #pragma once
 
 #include <QList>
@@ -48,6 +49,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
@@ -56,6 +58,7 @@ protected:
 private:
     friend class LineNumberArea;
     void paintLineNumbers(QPaintEvent* event);
+    void paintColorMarks(const QRect& area);
     void updateMargins();
     void updateLineNumberArea(const QRect& rect, int dy);
     void highlightCurrentLine();

@@ -1,0 +1,144 @@
+#include "CssHighlighter.h"
+
+#include "ColorMarks.h"
+
+#include <QTextDocument>
+#include <QTimer>
+
+#include <climits>
+#include <string_view>
+
+namespace quorvel::ui {
+
+namespace {
+
+QTextCharFormat colored(const QColor& color, bool bold = false, bool italic = false) {
+    QTextCharFormat format;
+    format.setForeground(color);
+    if (bold)
+        format.setFontWeight(QFont::Bold);
+    format.setFontItalic(italic);
+    return format;
+}
+
+std::u16string_view u16View(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
+}
+
+} // namespace
+
+// Selectors, properties and values take the colours of the panel's selector, property and value boxes.
+QTextCharFormat CssHighlighter::formatOf(CssClass kind) {
+    switch (kind) {
+    case CssClass::Comment:
+        return colored(QColor(128, 128, 128), false, true);
+    case CssClass::Selector:
+        return colored(QColor(0, 0, 128), true);
+    case CssClass::AtRule:
+        return colored(QColor(128, 0, 128), true);
+    case CssClass::Property:
+        return colored(QColor(0, 128, 128));
+    case CssClass::Value:
+        return colored(QColor(0, 128, 0));
+    case CssClass::String:
+        return colored(QColor(163, 21, 21));
+    case CssClass::Number:
+        return colored(QColor(170, 85, 0));
+    case CssClass::Important:
+        return colored(QColor(200, 0, 0), true);
+    case CssClass::ColorValue:
+        return colored(QColor(0, 128, 0));
+    }
+    return {};
+}
+
+CssHighlighter::CssHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
+    for (int i = 0; i < CssClassCount; ++i)
+        formats_.at(static_cast<std::size_t>(i)) = formatOf(static_cast<CssClass>(i));
+    slice_ = new QTimer(this);
+    slice_->setSingleShot(true);
+    slice_->setInterval(0); // runs when the window has nothing else to do
+    connect(slice_, &QTimer::timeout, this, &CssHighlighter::colourSlice);
+    connect(document, &QTextDocument::contentsChange, this, [this](int from, int, int) { noteChange(from); });
+}
+
+bool CssHighlighter::isIdle() const {
+    return !slice_->isActive();
+}
+
+// A change above the first unscanned line may move line numbers: look again from the changed line.
+void CssHighlighter::noteChange(int from) {
+    const QTextBlock block = document()->findBlock(from);
+    if (block.isValid() && block.blockNumber() < firstUnscanned_)
+        firstUnscanned_ = block.blockNumber();
+}
+
+// A change colours the lines from where it starts, one after the other; the first of them starts the clock, and
+// so does the first line after a turn of the event loop. A slice keeps its own clock.
+bool CssHighlighter::budgetSpent() {
+    const int number = currentBlock().blockNumber();
+    const bool newPass = !inSlice_ && (!pass_.isValid() || number != lastColoured_ + 1);
+    lastColoured_ = number;
+    if (!newPass)
+        return pass_.elapsed() >= budgetMs_;
+    pass_.start();
+    budgetMs_ = ChangeBudgetMs;
+    QTimer::singleShot(0, this, [this] {
+        if (!inSlice_)
+            pass_.invalidate();
+    });
+    return false;
+}
+
+void CssHighlighter::highlightBlock(const QString& text) {
+    const QTextBlock block = currentBlock();
+    const int start = block.blockNumber() == 0 ? 0 : previousBlockState();
+    if (start == Unscanned || budgetSpent()) {
+        leaveForLater();
+        return;
+    }
+    spans_.clear();
+    const int end = classifyLine(u16View(text), start, spans_);
+    auto* marks = new ColorMarks;
+    for (const ClassSpan& span : spans_) {
+        setFormat(span.begin, span.length, formats_.at(static_cast<std::size_t>(span.kind)));
+        if (span.kind == CssClass::ColorValue)
+            marks->marks.append({span.begin, span.begin + span.length, span.color});
+    }
+    setCurrentBlockUserData(marks);
+    setCurrentBlockState(end);
+}
+
+// The line keeps no colours until a slice reaches it; the line after it follows when its state is known.
+void CssHighlighter::leaveForLater() {
+    setCurrentBlockUserData(nullptr);
+    setCurrentBlockState(Unscanned);
+    firstUnscanned_ = std::min(firstUnscanned_, currentBlock().blockNumber());
+    if (!slice_->isActive())
+        slice_->start();
+}
+
+void CssHighlighter::colourSlice() {
+    inSlice_ = true;
+    pass_.start();
+    budgetMs_ = SliceBudgetMs;
+    QTextBlock block = document()->findBlockByNumber(firstUnscanned_);
+    while (block.isValid() && pass_.elapsed() < budgetMs_) {
+        if (block.userState() != Unscanned) {
+            block = block.next();
+            firstUnscanned_ = block.isValid() ? block.blockNumber() : INT_MAX;
+            continue;
+        }
+        rehighlightBlock(block); // colours on while the states change, up to the budget
+        if (block.userState() == Unscanned)
+            break; // the budget ran out on this very line
+    }
+    pass_.invalidate();
+    inSlice_ = false;
+    if (block.isValid())
+        slice_->start();
+    else
+        firstUnscanned_ = INT_MAX;
+}
+
+} // namespace quorvel::ui

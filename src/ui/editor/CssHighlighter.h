@@ -1,0 +1,52 @@
+// Syntax colours for the style sheet's text. The block state of each line is the scanner's state at the start
+// of the next, so a keystroke re-colours only the lines whose state it changed. Work that a change sets off
+// beyond a few milliseconds is left to idle slices of a few milliseconds, from the top down, so that a large
+// sheet never freezes the window; the lines not reached yet keep the state `Unscanned`.
+#pragma once
+
+#include "CssClasses.h"
+
+#include <QElapsedTimer>
+#include <QSyntaxHighlighter>
+#include <QTextCharFormat>
+
+#include <array>
+#include <vector>
+
+class QTimer;
+
+namespace quorvel::ui {
+
+class CssHighlighter : public QSyntaxHighlighter {
+    Q_OBJECT
+public:
+    static constexpr int Unscanned = -1;
+    static constexpr int ChangeBudgetMs = 8; // what one change may spend at once
+    static constexpr int SliceBudgetMs = 4;  // what one idle slice may spend
+
+    explicit CssHighlighter(QTextDocument* document);
+
+    // Every line is coloured.
+    bool isIdle() const;
+    static QTextCharFormat formatOf(CssClass kind);
+
+protected:
+    void highlightBlock(const QString& text) override;
+
+private:
+    bool budgetSpent();
+    void leaveForLater();
+    void colourSlice();
+    void noteChange(int from);
+
+    std::array<QTextCharFormat, CssClassCount> formats_;
+    std::vector<ClassSpan> spans_;
+    QElapsedTimer pass_;
+    int budgetMs_ = ChangeBudgetMs;
+    int lastColoured_ = -1;
+    int firstUnscanned_ = 0; // no line above this one is left unscanned
+    bool inSlice_ = false;
+    QTimer* slice_ = nullptr;
+};
+
+} // namespace quorvel::ui
