@@ -100,6 +100,7 @@ void PanelController::dispatch(int index) {
         return;
     }
 
+    const unsigned displaysBefore = displays_;
     switch (index) {
     case SelectorBox:
         selectorEvent();
@@ -112,6 +113,10 @@ void PanelController::dispatch(int index) {
         break;
     }
 
+    // A commit that changed the text has shown the value already, through the text box's Change; the text and
+    // the boxes are as that display left them, so a second one would read the same value again.
+    if (index == ValueBox && displays_ != displaysBefore)
+        return;
     if (index == ValueBox)
         suppressValueClick_ = true;
     ShowCurrentValue();
@@ -247,14 +252,23 @@ void PanelController::rawCommit() {
 void PanelController::writeDeclaration(const QString& value, bool collapse) {
     std::u16string text = toU16(controls_.text.text());
     std::u16string selector = toU16(controls_.selector.text());
-    std::u16string newText = mdlCSS::SetStyle(text, selector, toU16(controls_.property.text()), toU16(value));
-    if (collapse)
+    const std::u16string property = toU16(controls_.property.text());
+    if (collapse) {
+        // The collapse may change the text anywhere: the text box finds what changed.
+        std::u16string newText = mdlCSS::SetStyle(text, selector, property, toU16(value));
         collapseBlankLines(newText);
-    controls_.text.setText(toQString(newText));
+        controls_.text.setText(toQString(newText));
+        return;
+    }
+    const mdlCSS::TextEdit edit = mdlCSS::SetStyleEdit(text, selector, property, toU16(value));
+    if (edit.changed)
+        controls_.text.replaceSpan(static_cast<qsizetype>(edit.position), static_cast<qsizetype>(edit.removed),
+                                   toQString(edit.inserted));
 }
 
 void PanelController::ShowCurrentValue() {
     const DepthScope display(displayDepth_);
+    ++displays_;
 
     std::u16string text = toU16(controls_.text.text());
     std::u16string selector = toU16(controls_.selector.text());

@@ -70,8 +70,9 @@ private:
     CommonDialog& dialog_;
     std::function<bool()> collapseOn_;
     bool suppressValueClick_ = false;
-    int displayDepth_ = 0; // > 0 while ShowCurrentValue runs: box changes then only describe, never commit
-    int setUpDepth_ = 0;   // > 0 while the panel sets up the unit box: box changes then do nothing
+    unsigned displays_ = 0; // counts the displays of the value
+    int displayDepth_ = 0;  // > 0 while ShowCurrentValue runs: box changes then only describe, never commit
+    int setUpDepth_ = 0;    // > 0 while the panel sets up the unit box: box changes then do nothing
     std::optional<catalog::Units> unitList_; // the units the unit box lists
     bool valueInfoIsMeaning_ = false;        // the value label shows a keyword's meaning
 };

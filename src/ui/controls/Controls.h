@@ -72,6 +72,9 @@ public:
     // in any other way since; otherwise it is a step of its own.
     enum class UndoStep { New, JoinPrevious };
     void setText(const QString& text, UndoStep step = UndoStep::New);
+    // The same edit told as the span that changes: `removed` characters of text() from `position` become
+    // `inserted`. Nothing is compared but the span, so an edit of a long text costs what it changes. Rule 3.
+    void replaceSpan(qsizetype position, qsizetype removed, const QString& inserted, UndoStep step = UndoStep::New);
     // A new document: the whole text is replaced and the undo history cleared. Rule 3.
     void replaceAll(const QString& text);
 
@@ -86,7 +89,14 @@ private:
     void textChanged();
     qsizetype textPosition(int documentPosition);
     qsizetype lineSeparatorsBefore(int documentPosition);
-    int replaceSpan(const QString& oldText, const QString& newText, bool joinPrevious);
+    struct Span {
+        qsizetype position;
+        qsizetype removed;
+    };
+    static Span differingSpan(const QString& oldText, const QString& newText);
+    int documentPositionOf(qsizetype textPosition) const;
+    void edit(int start, int end, const QString& inserted, bool joinPrevious);
+    void finishEdit(int start);
     bool nothingChangedSinceSetText() const;
     void textChangedByQt();
     QPlainTextEdit* edit_;
@@ -98,7 +108,7 @@ private:
     bool editing_ = false;              // our own edit: its Change is raised by the call that made it
     bool replacing_ = false;            // a new document: read whole once it is in
     unsigned revision_ = 0;             // counts the changes of the text
-    // The document's undo steps, the text's revision and the text itself right after the last setText.
+    // The document's undo steps, the text's revision and (after setText) the text itself right after the last edit.
     int undoStepsAfterSetText_ = -1;
     unsigned revisionAfterSetText_ = 0;
     QString textAfterSetText_;

@@ -143,26 +143,104 @@ void TextBox::setText(const QString& text, UndoStep step) {
     if (text == text_)
         return;
     const bool join = step == UndoStep::JoinPrevious && nothingChangedSinceSetText();
-    int position = 0;
-    {
-        const QScopedValueRollback editing(editing_, true);
-        position = replaceSpan(text_, text, join);
+    const Span span = differingSpan(text_, text);
+    const int start = documentPosition(text_, 0, span.position, 0);
+    const int end = documentPosition(text_, span.position, span.position + span.removed, start);
+    edit(start, end, text.mid(span.position, text.size() - (text_.size() - span.removed)), join);
+    textAfterSetText_ = text; // the caller's string, so that text_ stays the only owner of its own
+    finishEdit(start);
+}
+
+void TextBox::replaceSpan(qsizetype position, qsizetype removed, const QString& inserted, UndoStep step) {
+    position = std::clamp<qsizetype>(position, 0, text_.size());
+    removed = std::clamp<qsizetype>(removed, 0, text_.size() - position);
+    // A CR LF is one character of the document: a span never starts or ends between its two halves.
+    QString replacement = inserted;
+    if (position > 0 && position < text_.size() && text_[position - 1] == u'\r' && text_[position] == u'\n') {
+        --position;
+        ++removed;
+        replacement.prepend(u'\r');
     }
+    const qsizetype end = position + removed;
+    if (end > 0 && end < text_.size() && text_[end - 1] == u'\r' && text_[end] == u'\n') {
+        ++removed;
+        replacement.append(u'\n');
+    }
+    if (QStringView(text_).sliced(position, removed) == replacement)
+        return;
+    const bool join = step == UndoStep::JoinPrevious && nothingChangedSinceSetText();
+    const int start = documentPositionOf(position);
+    edit(start, documentPositionOf(position + removed), replacement, join);
+    textAfterSetText_.clear(); // not kept: a copy of the whole text is what this call is spared
+    finishEdit(start);
+}
+
+// The span between the common start and the common end of the two texts, never splitting a CR LF.
+TextBox::Span TextBox::differingSpan(const QString& oldText, const QString& newText) {
+    const qsizetype shorter = std::min(oldText.size(), newText.size());
+    qsizetype prefix = 0;
+    while (prefix < shorter && oldText[prefix] == newText[prefix])
+        ++prefix;
+    if (prefix > 0 && oldText[prefix - 1] == u'\r')
+        --prefix;
+    qsizetype suffix = 0;
+    while (suffix < shorter - prefix && oldText[oldText.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
+        ++suffix;
+    if (suffix > 0 && oldText[oldText.size() - suffix] == u'\n')
+        --suffix;
+    return {prefix, oldText.size() - suffix - prefix};
+}
+
+// The document position of a position in text_ that is not inside a CR LF. Block n begins n characters later in
+// text_ than in the document (one LF more per line end before it), so the block is found by bisection.
+int TextBox::documentPositionOf(qsizetype textPosition) const {
+    if (lineSeparators_)
+        return documentPosition(text_, 0, textPosition, 0); // breaks inside blocks shift it further: count
+    int low = 0;
+    int high = document_->blockCount() - 1;
+    while (low < high) {
+        const int middle = low + (high - low + 1) / 2;
+        if (document_->findBlockByNumber(middle).position() + middle <= textPosition)
+            low = middle;
+        else
+            high = middle - 1;
+    }
+    return static_cast<int>(textPosition - low);
+}
+
+// Replaces [start, end) of the document through a copy of the caret's cursor in one edit block: the user's caret
+// and scroll position stay, and one undo step reverts it (or the previous setText's step with it).
+void TextBox::edit(int start, int end, const QString& inserted, bool joinPrevious) {
+    const QScopedValueRollback editing(editing_, true);
+    QTextCursor cursor = edit_->textCursor();
+    if (joinPrevious)
+        cursor.joinPreviousEditBlock();
+    else
+        cursor.beginEditBlock();
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
+    if (inserted.isEmpty())
+        cursor.removeSelectedText();
+    else
+        cursor.insertText(inserted);
+    cursor.endEditBlock();
+}
+
+void TextBox::finishEdit(int start) {
     changed_ = false;
     undoStepsAfterSetText_ = document_->availableUndoSteps();
     revisionAfterSetText_ = revision_;
-    textAfterSetText_ = text; // the caller's string, so that text_ stays the only owner of its own
     if (onSpanReplaced)
-        onSpanReplaced(position);
+        onSpanReplaced(start);
     if (onChange)
         onChange();
 }
 
 // The last undo step is still that edit's, and the text is still what it left (a highlighter's pass is no edit;
-// an undo and its redo leave the text as it was).
+// an undo and its redo leave the text as setText left it).
 bool TextBox::nothingChangedSinceSetText() const {
     return undoStepsAfterSetText_ >= 0 && document_->availableUndoSteps() == undoStepsAfterSetText_ &&
-           (revision_ == revisionAfterSetText_ || text_ == textAfterSetText_);
+           (revision_ == revisionAfterSetText_ || (!textAfterSetText_.isNull() && text_ == textAfterSetText_));
 }
 
 void TextBox::replaceAll(const QString& text) {
@@ -179,43 +257,6 @@ void TextBox::replaceAll(const QString& text) {
     textAfterSetText_.clear();
     if (text_ != old && onChange)
         onChange();
-}
-
-// Replaces only the span between the common start and the common end of the two texts, through a copy of the
-// caret's cursor in one edit block: the user's caret and scroll position stay, and one undo step reverts it.
-// Returns the document position where the span starts.
-int TextBox::replaceSpan(const QString& oldText, const QString& newText, bool joinPrevious) {
-    const qsizetype shorter = std::min(oldText.size(), newText.size());
-    qsizetype prefix = 0;
-    while (prefix < shorter && oldText[prefix] == newText[prefix])
-        ++prefix;
-    if (prefix > 0 && oldText[prefix - 1] == u'\r')
-        --prefix; // never split a CR LF: it is one character of the document
-    qsizetype suffix = 0;
-    while (suffix < shorter - prefix && oldText[oldText.size() - 1 - suffix] == newText[newText.size() - 1 - suffix])
-        ++suffix;
-    if (suffix > 0 && oldText[oldText.size() - suffix] == u'\n')
-        --suffix;
-
-    const qsizetype oldEnd = oldText.size() - suffix;
-    const int start = documentPosition(oldText, 0, prefix, 0);
-    const int end = documentPosition(oldText, prefix, oldEnd, start);
-    const QString inserted = newText.mid(prefix, newText.size() - suffix - prefix);
-
-    // oldText is text_, which the edit below updates: everything needed from it is taken by now.
-    QTextCursor cursor = edit_->textCursor();
-    if (joinPrevious)
-        cursor.joinPreviousEditBlock();
-    else
-        cursor.beginEditBlock();
-    cursor.setPosition(start);
-    cursor.setPosition(end, QTextCursor::KeepAnchor);
-    if (inserted.isEmpty())
-        cursor.removeSelectedText();
-    else
-        cursor.insertText(inserted);
-    cursor.endEditBlock();
-    return start;
 }
 
 void TextBox::textChangedByQt() {

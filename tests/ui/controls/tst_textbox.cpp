@@ -59,6 +59,7 @@ enum class Edit {
     Undo,
     Redo,
     Commit,
+    CommitSpan,
     Composition,
     ReplaceAll,
     SetPlainTextDirectly,
@@ -98,6 +99,9 @@ private slots:
     void setTextReportsWhereTheSpanStarts_data();
     void setTextReportsWhereTheSpanStarts();
     void keysStayTheEditorsOwn();
+    void replaceSpanEditsOnlyThatSpan_data();
+    void replaceSpanEditsOnlyThatSpan();
+    void replaceSpanOfTheSameTextDoesNothing();
     void mirrorFollowsEveryEdit_data();
     void mirrorFollowsEveryEdit();
     void mirrorFollowsRandomEdits();
@@ -353,6 +357,65 @@ void TextBoxTest::keysStayTheEditorsOwn() {
     QVERIFY(edit_->hasFocus());
 }
 
+void TextBoxTest::replaceSpanEditsOnlyThatSpan_data() {
+    QTest::addColumn<QString>("before");
+    QTest::addColumn<int>("position");
+    QTest::addColumn<int>("removed");
+    QTest::addColumn<QString>("inserted");
+    QTest::addColumn<QString>("after");
+    QTest::addColumn<int>("reported"); // the document position onSpanReplaced gets
+
+    const QString rules = QStringLiteral("A {\r\n  margin : 1;\r\n}\r\nB {\r\n}\r\n");
+    QTest::newRow("value replaced") << rules << 16 << 1 << QStringLiteral("16px")
+                                    << QStringLiteral("A {\r\n  margin : 16px;\r\n}\r\nB {\r\n}\r\n") << 15;
+    QTest::newRow("line inserted after a line end")
+        << rules << 5 << 0 << QStringLiteral("  color : red;\r\n")
+        << QStringLiteral("A {\r\n  color : red;\r\n  margin : 1;\r\n}\r\nB {\r\n}\r\n") << 4;
+    QTest::newRow("line removed") << rules << 5 << 15 << QString() << QStringLiteral("A {\r\n}\r\nB {\r\n}\r\n") << 4;
+    QTest::newRow("start between CR and LF")
+        << rules << 4 << 0 << QStringLiteral("\n  x;\r")
+        << QStringLiteral("A {\r\n  x;\r\n  margin : 1;\r\n}\r\nB {\r\n}\r\n") << 3;
+    QTest::newRow("end between CR and LF") << rules << 18 << 1 << QStringLiteral("\r\n  y;\r")
+                                           << QStringLiteral("A {\r\n  margin : 1;\r\n  y;\r\n}\r\nB {\r\n}\r\n") << 17;
+    QTest::newRow("rule appended at the end")
+        << rules << 31 << 0 << QStringLiteral("H1 {\r\n}\r\n") << rules + QStringLiteral("H1 {\r\n}\r\n") << 26;
+}
+
+// A commit told as a span: the text, the caret below it, one undo step, one Change.
+void TextBoxTest::replaceSpanEditsOnlyThatSpan() {
+    QFETCH(QString, before);
+    QFETCH(int, position);
+    QFETCH(int, removed);
+    QFETCH(QString, inserted);
+    QFETCH(QString, after);
+    QFETCH(int, reported);
+    box_->replaceAll(before);
+    edit_->moveCursor(QTextCursor::End);
+    const int caretFromEnd = edit_->document()->characterCount() - edit_->textCursor().position();
+    changes_ = 0;
+    QList<int> positions;
+    box_->onSpanReplaced = [&](int at) { positions << at; };
+
+    box_->replaceSpan(position, removed, inserted);
+
+    QCOMPARE(box_->text(), after);
+    QCOMPARE(box_->text(), documentText(edit_));
+    QCOMPARE(changes_, 1);
+    QCOMPARE(positions, QList<int>{reported});
+    QCOMPARE(edit_->document()->characterCount() - edit_->textCursor().position(), caretFromEnd);
+    edit_->undo();
+    QCOMPARE(box_->text(), before);
+}
+
+void TextBoxTest::replaceSpanOfTheSameTextDoesNothing() {
+    box_->replaceAll(QStringLiteral("A {\r\n}\r\n"));
+    changes_ = 0;
+    box_->replaceSpan(0, 3, QStringLiteral("A {"));
+    box_->replaceSpan(8, 0, QString());
+    QCOMPARE(changes_, 0);
+    QVERIFY(!edit_->document()->isUndoAvailable());
+}
+
 void TextBoxTest::mirrorFollowsEveryEdit_data() {
     QTest::addColumn<Edit>("edit");
     QTest::addColumn<QString>("expected");
@@ -373,6 +436,8 @@ void TextBoxTest::mirrorFollowsEveryEdit_data() {
     QTest::newRow("redo") << Edit::Redo << QStringLiteral("A {\r\n  color : red;xy\r\n}\r\nB {\r\n}");
     QTest::newRow("a commit") << Edit::Commit
                               << QStringLiteral("A {\r\n  color : red;\r\n  margin : 0;\r\n}\r\nB {\r\n}");
+    QTest::newRow("a commit told as a span")
+        << Edit::CommitSpan << QStringLiteral("A {\r\n  color : red;\r\n  margin : 0;\r\n}\r\nB {\r\n}");
     QTest::newRow("an input method composition")
         << Edit::Composition << QStringLiteral("A {\r\n  color : red;\u8d64\r\n}\r\nB {\r\n}");
     QTest::newRow("replace all") << Edit::ReplaceAll << QStringLiteral("new\r\n\r\ntext");
@@ -443,6 +508,9 @@ void TextBoxTest::mirrorFollowsEveryEdit() {
         break;
     case Edit::Commit:
         box_->setText(QStringLiteral("A {\r\n  color : red;\r\n  margin : 0;\r\n}\r\nB {\r\n}"));
+        break;
+    case Edit::CommitSpan:
+        box_->replaceSpan(21, 0, QStringLiteral("  margin : 0;\r\n"));
         break;
     case Edit::Composition: {
         QInputMethodEvent preedit(QStringLiteral("\u3042\u304b"), {});
