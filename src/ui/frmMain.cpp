@@ -317,6 +317,9 @@ void frmMain::createTextAndPreview() {
     pageCommands_ = std::make_unique<quorvel::ui::PageCommands>(platform_, state_, *preview_);
     connect(preview_.get(), &quorvel::ui::Preview::notice, this,
             [this](const QString& text) { platform_.setStatusText(text); });
+    dropped_ =
+        std::make_unique<quorvel::ui::DroppedDeclarations>(*wbbPreview_, *txtCSS_, [this] { return textBox_->text(); });
+    connect(preview_.get(), &quorvel::ui::Preview::pageShown, this, &frmMain::checkDeclarations);
     connect(wbbPreview_, &quorvel::ui::PreviewPane::picked, this, &frmMain::selectorPicked);
     connect(wbbPreview_, &quorvel::ui::PreviewPane::pickingEnded, this, &frmMain::pickingEnded);
     connect(wbbPreview_, &quorvel::ui::PreviewPane::gotFocus, this, &frmMain::previewGotFocus);
@@ -420,7 +423,7 @@ void frmMain::mnuView_Click(int index) {
     if (index >= quorvel::settings::PreviewView)
         wbbPreview_->show();
     else
-        wbbPreview_->setPicking(false);
+        leavePreview();
     mnuPickFromPage_->setEnabled(index >= quorvel::settings::PreviewView);
     mnuView_[index]->setChecked(true);
     const QString& statusText = viewEntries()[index].statusText;
@@ -482,6 +485,28 @@ void frmMain::pickingEnded() {
     mnuPickFromPage_->setChecked(false);
     if (platform_.statusText() == pickingText)
         platform_.setStatusText(QString());
+}
+
+// Out of sight, the preview neither picks nor judges the text.
+void frmMain::leavePreview() {
+    wbbPreview_->setPicking(false);
+    dropped_->clear();
+    reportDropped(0);
+}
+
+void frmMain::checkDeclarations(const QString& text) {
+    dropped_->check(text, [this](int count) { reportDropped(count); });
+}
+
+// The count is said when it changes, so a refresh does not push every other message out of the status bar.
+void frmMain::reportDropped(int count) {
+    if (count == droppedSaid_)
+        return;
+    if (count > 0)
+        platform_.setStatusText(quorvel::ui::DroppedDeclarations::countText(count));
+    else if (platform_.statusText() == quorvel::ui::DroppedDeclarations::countText(droppedSaid_))
+        platform_.setStatusText(QString());
+    droppedSaid_ = count;
 }
 
 // The selector goes into the selector box as if typed there, which runs the selector event.

@@ -14,6 +14,7 @@
 #include "settings/StateStore.h"
 #include "ui/controls/Controls.h"
 #include "ui/editor/CodeEditor.h"
+#include "ui/preview/DroppedDeclarations.h"
 #include "ui/preview/LiveRefresh.h"
 #include "ui/preview/PageCommands.h"
 #include "ui/preview/Preview.h"
@@ -97,6 +98,7 @@ public:
     QAction* mnuPickFromPage() const { return mnuPickFromPage_; }
     quorvel::ui::Preview& preview() const { return *preview_; }
     quorvel::ui::LiveRefresh& liveRefresh() const { return *liveRefresh_; }
+    quorvel::ui::DroppedDeclarations& droppedDeclarations() const { return *dropped_; }
 
     void mnuFile_Click(int index);
     void mnuView_Click(int index);
@@ -169,6 +171,9 @@ private:
     void pickFromPage(bool on);
     void pickingEnded();
     void selectorPicked(const QString& selector);
+    void leavePreview();
+    void checkDeclarations(const QString& text);
+    void reportDropped(int count);
     void placeStatusBar();
     void layoutView();
     void showAbout();
@@ -207,6 +212,8 @@ private:
     std::unique_ptr<quorvel::ui::Preview> preview_;
     std::unique_ptr<quorvel::ui::LiveRefresh> liveRefresh_;
     std::unique_ptr<quorvel::ui::PageCommands> pageCommands_;
+    std::unique_ptr<quorvel::ui::DroppedDeclarations> dropped_;
+    int droppedSaid_ = 0; // the count of dropped declarations the status bar last said
     std::unique_ptr<quorvel::documents::RecentFiles> recent_;
     std::unique_ptr<quorvel::documents::DocumentCommands> documents_;
     std::unique_ptr<quorvel::settings::OptionStore> options_;

@@ -126,7 +126,7 @@ QString rejectedDeclarations(const QList<QPair<QString, QString>>& declarations)
     });
     return rejected;
 }))",
-                {list});
+                QJsonArray() << QJsonValue(list)); // braces around one array would copy it, not wrap it
 }
 
 } // namespace quorvel::ui::pageScripts

@@ -50,6 +50,7 @@ bool Preview::refresh(const QString& text, fileio::Encoding documentEncoding) {
         return false;
     if (!pane_)
         return true;
+    shownText_ = text;
     const bool ownPage = !page_.isEmpty();
     pane_->setLinkFolder(ownPage ? QUrl::fromLocalFile(QFileInfo(page_).absolutePath()) : QUrl());
     pane_->setReadyScript(
@@ -66,7 +67,10 @@ QString Preview::tempCssAddress() {
 }
 
 void Preview::pageLoaded(bool ok) {
-    if (!ok || page_.isEmpty() || documentFile_.isEmpty() || shownAsSavedSaid_)
+    if (!ok)
+        return;
+    emit pageShown(shownText_);
+    if (page_.isEmpty() || documentFile_.isEmpty() || shownAsSavedSaid_)
         return;
     pane_->runScript(pageScripts::reachedOnlyByImport(documentFile_), [this](const QVariant& reached) {
         if (!reached.toBool() || shownAsSavedSaid_)

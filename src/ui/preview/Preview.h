@@ -47,6 +47,8 @@ public:
 signals:
     // Something to say in the status bar, said once for the page and document it concerns.
     void notice(const QString& text);
+    // The page of the last refresh has loaded, styled by `text`.
+    void pageShown(const QString& text);
 
 private:
     void pageLoaded(bool ok);
@@ -56,6 +58,7 @@ private:
     PreviewPane* pane_;
     QString documentFile_;
     QString page_;
+    QString shownText_; // the text of the last refresh, while its page loads
     bool lastWriteFailed_ = false;
     bool failedBefore_ = false;
     bool shownAsSavedSaid_ = false;

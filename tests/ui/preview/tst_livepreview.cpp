@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "settings/StateStore.h"
+#include "ui/editor/CodeEditor.h"
 #include "ui/frmMain.h"
 #include "ui/preview/PageCommands.h"
 #include "ui/preview/PreviewPages.h"
@@ -17,6 +18,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QToolTip>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -90,6 +93,7 @@ private slots:
     void pageChoiceSurvivesARestart();
     void cancelledPageDialogChangesNothing();
     void pickedSelectorRunsTheSelectorEvent();
+    void droppedDeclarationsAreMarked();
 };
 
 void TestLivePreview::typingRefreshesOnceAfterTheBurst() {
@@ -241,6 +245,35 @@ void TestLivePreview::pickedSelectorRunsTheSelectorEvent() {
     QVERIFY(!f.window->mnuPickFromPage()->isChecked());
     f.window->mnuView_Click(0);
     QVERIFY(!f.window->mnuPickFromPage()->isEnabled());
+}
+
+void TestLivePreview::droppedDeclarationsAreMarked() {
+    Fixture f;
+    f.showView(3);
+    auto* editor = static_cast<quorvel::ui::CodeEditor*>(f.window->txtCSS());
+    const auto markedLines = [&] {
+        QStringList lines;
+        for (const auto& mark : editor->decorations(quorvel::ui::DecorationLayer::Rejected))
+            lines << QString::number(mark.cursor.block().blockNumber()) + u':' + mark.cursor.selectedText();
+        return lines;
+    };
+    f.window->textBox().setText(u"H1 {\r\n  colr : red;\r\n  color : red !important;\r\n  width : 10 px;\r\n"
+                                u"  margin : 0;\r\n}\r\n@font-face {\r\n  src : url(x.woff);\r\n}\r\n"
+                                u"P { width : 10 px; }\r\n"_s);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        markedLines(), (QStringList{u"1:colr : red"_s, u"3:width : 10 px"_s, u"9:width : 10 px"_s}), loadTimeout);
+    QCOMPARE(f.platform.status(), quorvel::ui::DroppedDeclarations::countText(3));
+
+    // The tooltip over a mark.
+    const QRect first = editor->cursorRect(editor->decorations(quorvel::ui::DecorationLayer::Rejected)[0].cursor);
+    QHelpEvent help(QEvent::ToolTip, first.center(), editor->viewport()->mapToGlobal(first.center()));
+    QCoreApplication::sendEvent(editor->viewport(), &help);
+    QTRY_COMPARE(QToolTip::text(), quorvel::ui::DroppedDeclarations::toolTipText());
+
+    // Mended, the marks go, and so does the count.
+    f.window->textBox().setText(u"H1 {\r\n  color : red;\r\n}\r\n"_s);
+    QTRY_VERIFY_WITH_TIMEOUT(markedLines().isEmpty(), loadTimeout);
+    QCOMPARE(f.platform.status(), QString());
 }
 
 int main(int argc, char** argv) {
