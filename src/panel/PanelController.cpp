@@ -124,10 +124,12 @@ void PanelController::dispatch(int index) {
 }
 
 void PanelController::selectorEvent() {
+    commitMerge_.interrupt();
     controls_.selectorInfo.setCaption(toQString(catalog::SelectorDescription(u16View(controls_.selector.text()))));
 }
 
 void PanelController::propertyEvent() {
+    commitMerge_.interrupt();
     controls_.value.clearList();
     controls_.value.addItem(QString());
     controls_.color.setShown(false);
@@ -241,15 +243,22 @@ void PanelController::showValueInfo(const QString& caption, bool isMeaning) {
 void PanelController::commit() {
     const QString value = controls_.value.text();
     const QString unit = controls_.unit.isShown() && startsWithNonZeroNumber(value) ? controls_.unit.text() : QString();
-    writeDeclaration(value + unit, collapseOn_ && collapseOn_());
+    writeDeclaration(value + unit, collapseOn_ && collapseOn_(), true);
 }
 
 // The OK button's commit: the value box's text as it stands, no unit, no collapse.
 void PanelController::rawCommit() {
-    writeDeclaration(controls_.value.text(), false);
+    writeDeclaration(controls_.value.text(), false, false);
 }
 
-void PanelController::writeDeclaration(const QString& value, bool collapse) {
+// A value being typed or chosen (`mayJoin`) joins the undo step of the commit before it, where that one wrote the
+// same declaration a moment ago.
+ui::TextBox::UndoStep PanelController::undoStep(bool mayJoin) {
+    const bool join = commitMerge_.joinsPrevious(controls_.selector.text(), controls_.property.text()) && mayJoin;
+    return join ? ui::TextBox::UndoStep::JoinPrevious : ui::TextBox::UndoStep::New;
+}
+
+void PanelController::writeDeclaration(const QString& value, bool collapse, bool mayJoin) {
     std::u16string text = toU16(controls_.text.text());
     std::u16string selector = toU16(controls_.selector.text());
     const std::u16string property = toU16(controls_.property.text());
@@ -257,13 +266,13 @@ void PanelController::writeDeclaration(const QString& value, bool collapse) {
         // The collapse may change the text anywhere: the text box finds what changed.
         std::u16string newText = mdlCSS::SetStyle(text, selector, property, toU16(value));
         collapseBlankLines(newText);
-        controls_.text.setText(toQString(newText));
+        controls_.text.setText(toQString(newText), undoStep(mayJoin));
         return;
     }
     const mdlCSS::TextEdit edit = mdlCSS::SetStyleEdit(text, selector, property, toU16(value));
     if (edit.changed)
         controls_.text.replaceSpan(static_cast<qsizetype>(edit.position), static_cast<qsizetype>(edit.removed),
-                                   toQString(edit.inserted));
+                                   toQString(edit.inserted), undoStep(mayJoin));
 }
 
 void PanelController::ShowCurrentValue() {

@@ -3,6 +3,8 @@
 // selector or the property show the value the text holds.
 #pragma once
 
+#include "CommitMerge.h"
+
 #include "catalog/Catalog.h"
 #include "platform/CommonDialog.h"
 #include "ui/controls/Controls.h"
@@ -46,6 +48,8 @@ public:
     void ShowCurrentValue();
 
     bool suppressValueClick() const { return suppressValueClick_; }
+    // Joins the commits of one value into one undo step.
+    CommitMerge& commitMerge() { return commitMerge_; }
 
 private:
     void dispatch(int index);
@@ -58,7 +62,8 @@ private:
     void commit();
     void splitUnit(QString& value);
     void rawCommit();
-    void writeDeclaration(const QString& value, bool collapse);
+    void writeDeclaration(const QString& value, bool collapse, bool mayJoin);
+    ui::TextBox::UndoStep undoStep(bool mayJoin);
     void colorClicked();
     void LoadNumberList(catalog::Units units);
     void setUnitList(catalog::Units units);
@@ -75,6 +80,7 @@ private:
     int setUpDepth_ = 0;    // > 0 while the panel sets up the unit box: box changes then do nothing
     std::optional<catalog::Units> unitList_; // the units the unit box lists
     bool valueInfoIsMeaning_ = false;        // the value label shows a keyword's meaning
+    CommitMerge commitMerge_;
 };
 
 } // namespace quorvel::panel

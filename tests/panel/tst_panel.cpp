@@ -59,6 +59,8 @@ private slots:
     void colorButtonReadsFunctions_data();
     void colorButtonReadsFunctions();
     void colorWithTransparencyIsWrittenAsRgb();
+    void commitsOfOneValueAreOneUndoStep_data();
+    void commitsOfOneValueAreOneUndoStep();
 
 private:
     std::unique_ptr<PanelFixture> f_;
@@ -751,6 +753,52 @@ void PanelTest::colorWithTransparencyIsWrittenAsRgb() {
     f.color.click();
     QCOMPARE(f.platform.lastColorInitial, 0x7F0080FFu);
     QCOMPARE(f.value.text(), hex(0x0000FF));
+}
+
+void PanelTest::commitsOfOneValueAreOneUndoStep_data() {
+    QTest::addColumn<QString>("between"); // what comes between typing "24" and choosing the unit
+    QTest::addColumn<int>("undoSteps");   // how many undos bring back the text from before "24"
+
+    QTest::newRow("nothing") << QString() << 1;
+    QTest::newRow("a pause of more than 1.5 s") << QStringLiteral("pause") << 2;
+    QTest::newRow("a pause of 1.5 s") << QStringLiteral("short pause") << 1;
+    QTest::newRow("a selector event") << QStringLiteral("selector") << 2;
+    QTest::newRow("an edit in the text box") << QStringLiteral("edit") << 3;
+}
+
+void PanelTest::commitsOfOneValueAreOneUndoStep() {
+    QFETCH(QString, between);
+    QFETCH(int, undoSteps);
+    PanelFixture& f = *f_;
+    std::int64_t now = 1000;
+    f.panel->commitMerge().setClock([&now] { return now; });
+    const QString before = QStringLiteral("BODY {\r\n  margin : 0;\r\n}\r\n");
+    f.load(before);
+    f.choose(f.propertyBox, QStringLiteral("margin"));
+    f.choose(f.unitBox, QStringLiteral("px"));
+    QCOMPARE(f.text.text(), before);
+
+    f.type(f.valueBox, QStringLiteral("24"));
+    QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  margin : 24px;\r\n}\r\n"));
+    if (between == u"pause") {
+        now += 1501;
+    } else if (between == u"short pause") {
+        now += 1500;
+    } else if (between == u"selector") {
+        f.choose(f.selectorBox, QStringLiteral("BODY"));
+    } else if (between == u"edit") {
+        f.textEdit->moveCursor(QTextCursor::End);
+        QTest::keyClick(f.textEdit, Qt::Key_Space);
+    }
+    f.choose(f.unitBox, QStringLiteral("em"));
+    QVERIFY(f.text.text().contains(QStringLiteral("margin : 24em;")));
+
+    for (int i = 0; i < undoSteps; ++i) {
+        QVERIFY2(f.text.text() != before, "back too early");
+        f.textEdit->undo();
+    }
+    QCOMPARE(f.text.text(), before);
+    QCOMPARE(f.valueBox->currentText(), QStringLiteral("0")); // the panel shows the value read back
 }
 
 QTEST_MAIN(PanelTest)
