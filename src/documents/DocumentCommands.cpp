@@ -132,11 +132,20 @@ bool DocumentCommands::save() {
 
 void DocumentCommands::openRecent(int k) {
     // Taken before the prompt: a save made there reorders the list.
-    const QString path = recent_.entry(k);
+    openPath(recent_.entry(k));
+}
+
+bool DocumentCommands::openPath(const QString& path) {
     if (!ConfirmUnsavedChanges())
-        return;
+        return false;
     dialog_.setFileName(path);
-    OpenStyleSheet();
+    return OpenStyleSheet();
+}
+
+bool DocumentCommands::openAtStart(const QString& path) {
+    dialog_.setFileName(path);
+    return openFile(path, EncodingChoice{host_.rememberedEncoding(path), std::nullopt},
+                    QStringLiteral("読み込みました。"), FailureReport::StatusBar);
 }
 
 void DocumentCommands::exit() {
@@ -234,10 +243,15 @@ bool DocumentCommands::OpenStyleSheet() {
                     QStringLiteral("読み込みました。"));
 }
 
-bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choice, const QString& statusText) {
+bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choice, const QString& statusText,
+                                FailureReport report) {
     const ReadResult file = readTextFile(path, choice);
     if (!file.ok) {
-        showOpenFailure(path, file, choice);
+        const QString failure = openFailureText(path, file, choice);
+        if (report == FailureReport::StatusBar)
+            platform_.setStatusText(QString(failure).replace(kCrLf, QStringLiteral("　")));
+        else
+            platform_.showMessage(failure, programTitle());
         return false;
     }
     const bool escape = findUnholdableCharacters(file.text).count > 0;
@@ -265,23 +279,21 @@ bool DocumentCommands::askToEscapeUnholdable(const QString& path, const QString&
     return platform_.askYesNo(question, QStringLiteral("ファイルを開く")) == Platform::Answer::Yes;
 }
 
-void DocumentCommands::showOpenFailure(const QString& path, const ReadResult& file, const EncodingChoice& choice) {
-    if (file.access == Access::NotRegular) {
-        platform_.showMessage(notRegularText(path), programTitle());
-    } else if (file.access == Access::TooLarge) {
-        platform_.showMessage(QStringLiteral("「%1」は %2 あり、大きすぎるため開けません（%3 MiB まで）。")
-                                  .arg(path, sizeText(file.size))
-                                  .arg(kMaxFileBytes / kMiB),
-                              programTitle());
-    } else if (file.undecodable && choice.forced) {
-        showFailure(
-            QStringLiteral("「%1」は %2 として読めないため開き直せません。").arg(path, encodingName(*choice.forced)),
-            QString());
-    } else if (file.undecodable) {
-        showFailure(QStringLiteral("「%1」は Shift_JIS でも UTF-8 でもないため開けません。").arg(path), QString());
-    } else {
-        showFailure(QStringLiteral("「%1」を開けません。").arg(path), file.reason);
-    }
+// The message for a file that could not be opened: what happened, and on a line of its own the reason, if any.
+QString DocumentCommands::openFailureText(const QString& path, const ReadResult& file,
+                                          const EncodingChoice& choice) const {
+    if (file.access == Access::NotRegular)
+        return notRegularText(path);
+    if (file.access == Access::TooLarge)
+        return QStringLiteral("「%1」は %2 あり、大きすぎるため開けません（%3 MiB まで）。")
+            .arg(path, sizeText(file.size))
+            .arg(kMaxFileBytes / kMiB);
+    if (file.undecodable && choice.forced)
+        return QStringLiteral("「%1」は %2 として読めないため開き直せません。").arg(path, encodingName(*choice.forced));
+    if (file.undecodable)
+        return QStringLiteral("「%1」は Shift_JIS でも UTF-8 でもないため開けません。").arg(path);
+    const QString message = QStringLiteral("「%1」を開けません。").arg(path);
+    return file.reason.isEmpty() ? message : message + kCrLf + file.reason;
 }
 
 // A code page 932 document with characters that code page 932 cannot hold is saved as UTF-8 only when the user

@@ -39,6 +39,13 @@ public:
     bool save();
     // Opens recent entry `k` (0 to 3), the path it holds when picked, after the prompt.
     void openRecent(int k);
+    // Opens the file at `path` after the prompt, as a recent entry does: a file dropped on the window. True
+    // when it was opened.
+    bool openPath(const QString& path);
+    // Opens the file at `path` as a recent entry does, without the prompt: the file named on the command line,
+    // opened before the window is first shown. What keeps it from opening goes to the status bar rather than a
+    // message box, and the document stays empty. True when it was opened.
+    bool openAtStart(const QString& path);
     void exit();
     // Opens the document's file again, read as `encoding` whatever its bytes suggest, after the prompt; the choice
     // is remembered for that file.
@@ -66,9 +73,13 @@ public:
 
 private:
     bool chooseSaveEncoding(const QString& text, fileio::Encoding* encoding);
-    bool openFile(const QString& path, const fileio::EncodingChoice& choice, const QString& statusText);
+    // Where a failure to open is told: in a message box, or (at start) in the status bar.
+    enum class FailureReport { MessageBox, StatusBar };
+    bool openFile(const QString& path, const fileio::EncodingChoice& choice, const QString& statusText,
+                  FailureReport report = FailureReport::MessageBox);
     bool askToEscapeUnholdable(const QString& path, const QString& text);
-    void showOpenFailure(const QString& path, const fileio::ReadResult& file, const fileio::EncodingChoice& choice);
+    QString openFailureText(const QString& path, const fileio::ReadResult& file,
+                            const fileio::EncodingChoice& choice) const;
     void showFailure(const QString& message, const QString& reason);
     void nameDocument(const QString& path, const QString& statusText);
 

@@ -69,8 +69,4 @@ QString versionText() {
     return u"quorvel2 "_s + QStringLiteral(QUORVEL_VERSION);
 }
 
-QString notOpenedText(qsizetype count) {
-    return u"開くのは最初のファイルだけです。ほかの %1 個は開いていません。"_s.arg(count);
-}
-
 } // namespace quorvel::ui

@@ -28,9 +28,6 @@ CommandLine parseCommandLine(const QStringList& arguments);
 // "quorvel2 2.00"
 QString versionText();
 
-// What the status bar says when files after the first were left closed.
-QString notOpenedText(qsizetype count);
-
 // The exit status of a start refused for its command line.
 constexpr int usageExitStatus = 2;
 

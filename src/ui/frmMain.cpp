@@ -1,6 +1,7 @@
 #include "frmMain.h"
 
 #include "settings/ViewCodes.h"
+#include "ui/FileDrops.h"
 #include "ui/Fonts.h"
 #include "ui/editor/CssHighlighter.h"
 #include "ui/platform/WindowPlacement.h"
@@ -10,6 +11,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
 #include <QMenu>
@@ -159,6 +161,7 @@ frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWid
     setMinimumSize(160, menuHeight + StatusBarHeight);
     resize(DesignedClientSize + QSize(0, menuHeight));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::commitData);
+    new quorvel::ui::FileDrops(*this, [this](const QStringList& files) { openDropped(files); });
     startUp();
 }
 
@@ -360,6 +363,28 @@ void frmMain::startUp() {
     readOptions();
     // The window is centred when it is first shown, once its size is settled.
     quorvel::centreWhenFirstShown(*this);
+}
+
+void frmMain::openFromCommandLine(const QString& file, qsizetype notOpened) {
+    if (documents_->openAtStart(file))
+        tellNotOpened(notOpened);
+}
+
+// A drop opens like Open, with the prompt first; a folder is no style sheet.
+void frmMain::openDropped(const QStringList& files) {
+    const QString& first = files.first();
+    if (QFileInfo(first).isDir()) {
+        platform_.setStatusText(u"フォルダーは開けません。　["_s + first + u']');
+        return;
+    }
+    if (documents_->openPath(first))
+        tellNotOpened(files.size() - 1);
+}
+
+void frmMain::tellNotOpened(qsizetype count) {
+    if (count > 0)
+        platform_.setStatusText(platform_.statusText() +
+                                u"　開くのは最初のファイルだけです。ほかの %1 個は開いていません。"_s.arg(count));
 }
 
 void frmMain::readRecentFiles() {

@@ -119,6 +119,10 @@ public:
     // SIGTERM, SIGHUP: the program ends now, with no prompt: the recovery copy keeps an unsaved text.
     void endWithoutPrompt();
 
+    // The file named on the command line, opened before the window is first shown, as a recent entry is;
+    // `notOpened` more files were named after it and are left closed.
+    void openFromCommandLine(const QString& file, qsizetype notOpened);
+
 protected:
     void closeEvent(QCloseEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -162,6 +166,8 @@ private:
     bool runCloseSteps();
 
     void showRecentEntries(const QStringList& entries);
+    void openDropped(const QStringList& files);
+    void tellNotOpened(qsizetype count);
     void refreshPreviewAndReport();
     void refreshPreviewLive();
     bool isPreviewShown() const;

@@ -70,6 +70,8 @@ int main(int argc, char* argv[]) {
     platform.attach(&window, window.statusLabel());
     const quorvel::ui::TerminationSignals termination;
     QObject::connect(&termination, &quorvel::ui::TerminationSignals::received, &window, &frmMain::endWithoutPrompt);
+    if (!line.file.isEmpty())
+        window.openFromCommandLine(line.file, line.notOpened.size());
     window.show();
     window.offerRecovery();
     return QApplication::exec();

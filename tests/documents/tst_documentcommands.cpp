@@ -131,6 +131,9 @@ private slots:
     void openFailures();
     void failedSaveChangesNothing_data();
     void failedSaveChangesNothing();
+    void openAtStart_data();
+    void openAtStart();
+    void openPathAsksFirst();
 
     void recentListAcrossCommands();
 
@@ -589,6 +592,73 @@ void TestDocumentCommands::openFailures() {
     QCOMPARE(f.platform.statusTexts, status);
     QCOMPARE(f.recent.entries(), recent);
     QCOMPARE(f.window.opened, 1); // only the first open
+}
+
+void TestDocumentCommands::openAtStart_data() {
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("status"); // "" when the file opens
+
+    QTest::newRow("a style sheet") << "a.css"
+                                   << "";
+    QTest::newRow("missing file") << "gone.css"
+                                  << "「%1」を開けません。　ファイルが見つかりません。";
+    QTest::newRow("a folder") << "folder"
+                              << "「%1」を開けません。　フォルダーです。";
+    QTest::newRow("neither encoding") << "binary.css"
+                                      << "「%1」は Shift_JIS でも UTF-8 でもないため開けません。";
+    QTest::newRow("over 64 MiB") << "huge.css"
+                                 << "「%1」は 64.0 MiB あり、大きすぎるため開けません（64 MiB まで）。";
+}
+
+// The file named on the command line: no prompt, and a failure goes to the status bar, not a message box.
+void TestDocumentCommands::openAtStart() {
+    QFETCH(QString, name);
+    QFETCH(QString, status);
+
+    Fixture f;
+    QVERIFY(QDir(f.dir.path()).mkdir("folder"));
+    writeBytes(f.path("binary.css"), "\x85\x40\xFF\xFE");
+    writeBytes(f.path("a.css"), "body { color : red; }\r\n");
+    makeSpecialFiles(f);
+
+    const bool opened = f.commands.openAtStart(f.path(name));
+
+    QCOMPARE(f.platform.asked.size(), 0);
+    QCOMPARE(opened, status.isEmpty());
+    if (status.isEmpty()) {
+        QCOMPARE(f.window.text_, QStringLiteral("body { color : red; }\r\n"));
+        QCOMPARE(f.commands.FileName(), f.path(name));
+        QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2 - [%1]").arg(f.path(name)));
+        QCOMPARE(f.platform.status(), QStringLiteral("読み込みました。　[%1]").arg(f.path(name)));
+        QCOMPARE(f.recent.entry(0), f.path(name));
+        QCOMPARE(f.window.opened, 1);
+    } else {
+        QCOMPARE(f.platform.status(), status.arg(f.path(name)));
+        QCOMPARE(f.window.replaced, 0);
+        QCOMPARE(f.commands.FileName(), QString());
+        QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2"));
+        QCOMPARE(f.recent.entry(0), QString());
+        QCOMPARE(f.window.opened, 0);
+    }
+}
+
+void TestDocumentCommands::openPathAsksFirst() {
+    Fixture f;
+    f.openFile("a.css", "a\r\n");
+    writeBytes(f.path("b.css"), "b\r\n");
+    f.window.text_ = QStringLiteral("edited\r\n");
+
+    f.platform.answers = {Platform::Answer::Cancel};
+    QVERIFY(!f.commands.openPath(f.path("b.css")));
+    QCOMPARE(f.window.text_, QStringLiteral("edited\r\n"));
+    QCOMPARE(f.commands.FileName(), f.path("a.css"));
+
+    f.platform.answers = {Platform::Answer::No};
+    QVERIFY(f.commands.openPath(f.path("b.css")));
+    QCOMPARE(f.window.text_, QStringLiteral("b\r\n"));
+    QCOMPARE(f.commands.FileName(), f.path("b.css"));
+    QCOMPARE(f.platform.asked.first().text, kPrompt);
+    QVERIFY(f.scriptUsedUp());
 }
 
 void TestDocumentCommands::failedSaveChangesNothing_data() {

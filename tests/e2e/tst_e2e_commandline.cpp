@@ -1,6 +1,13 @@
 // The real program's command line. The answers that need no window are given without a display: the program
-// runs here with neither DISPLAY nor a platform set.
+// runs here with neither DISPLAY nor a platform set. The starts that open a window run on an X server of the
+// test's own.
+#include "XSession.h"
+
+#include <QDir>
+#include <QFile>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace {
@@ -39,6 +46,8 @@ class CommandLineTest : public QObject {
 private slots:
     void answersWithoutWindow_data();
     void answersWithoutWindow();
+    void startsWithWindow_data();
+    void startsWithWindow();
 };
 
 void CommandLineTest::answersWithoutWindow_data() {
@@ -73,6 +82,58 @@ void CommandLineTest::answersWithoutWindow() {
     QCOMPARE(ran.status, status);
     QVERIFY2(outStart.isEmpty() ? ran.out.isEmpty() : ran.out.startsWith(outStart), qPrintable(ran.out));
     QVERIFY2(errStart.isEmpty() ? ran.err.isEmpty() : ran.err.startsWith(errStart), qPrintable(ran.err));
+}
+
+void CommandLineTest::startsWithWindow_data() {
+    QTest::addColumn<QStringList>("arguments"); // names in the program's folder
+    QTest::addColumn<QString>("opened");        // "" when none is
+
+    QTest::newRow("no argument") << QStringList{} << "";
+    QTest::newRow("one file") << QStringList{QStringLiteral("a.css")} << "a.css";
+    QTest::newRow("a missing file") << QStringList{QStringLiteral("gone.css")} << "";
+    QTest::newRow("two files") << QStringList{QStringLiteral("a.css"), QStringLiteral("b.css")} << "a.css";
+}
+
+// The caption names the opened file; closing writes it at the head of Recent.dat.
+void CommandLineTest::startsWithWindow() {
+    QFETCH(QStringList, arguments);
+    QFETCH(QString, opened);
+    if (!quorvel::test::XSession::xvfbInstalled())
+        QSKIP("Xvfb is not installed");
+    quorvel::test::XSession x;
+    QString error;
+    QVERIFY2(x.start(&error), qPrintable(error));
+
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString executable = folder.filePath(QStringLiteral("quorvel2"));
+    QVERIFY(QFile::copy(QStringLiteral(QUORVEL2_EXECUTABLE), executable));
+    for (const char* name : {"a.css", "b.css"}) {
+        QFile file(folder.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("body { color : red; }\r\n");
+    }
+
+    const QProcessEnvironment env = x.environment(folder.path());
+    QProcess program;
+    program.setProcessEnvironment(env);
+    program.setWorkingDirectory(folder.path()); // the names are relative to it
+    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program.start(executable, arguments);
+    QVERIFY2(program.waitForStarted(5000), "quorvel2 did not start");
+
+    const QString path = opened.isEmpty() ? QString() : QDir(folder.path()).filePath(opened);
+    const QString caption = path.isEmpty() ? QStringLiteral("Quorvel 2") : QStringLiteral("Quorvel 2 - [%1]").arg(path);
+    const QString window =
+        x.waitForWindow(QLatin1Char('^') + QRegularExpression::escape(caption) + QLatin1Char('$'), program, env, 20000);
+    QVERIFY2(!window.isEmpty(), qPrintable(QStringLiteral("no mapped window with the caption ") + caption));
+    x.exitFromFileMenu(window, env);
+    QVERIFY2(program.waitForFinished(10000), "the window did not close from its File menu");
+    QCOMPARE(program.exitCode(), 0);
+
+    QFile recent(folder.filePath(QStringLiteral("Recent.dat")));
+    QVERIFY(recent.open(QIODevice::ReadOnly));
+    QCOMPARE(QString::fromUtf8(recent.readLine()).trimmed(), path);
 }
 
 QTEST_GUILESS_MAIN(CommandLineTest)
