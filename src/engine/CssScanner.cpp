@@ -87,21 +87,73 @@ bool CssScanner::next(Token& token) {
     return true;
 }
 
+// Inside blocks of declarations only braces, comments, strings and escapes decide where a block ends, so those
+// are all the pass looks at. The full reading is brought up to a place only where it decides more: at a "/*"
+// not closed on its line (a comment, unless it stands in a value) and at a brace in a list of rules (whose
+// prelude says what kind of block it opens).
 std::size_t CssScanner::skipBlock() {
     const std::size_t outer = depth() == 0 ? 0 : depth() - 1;
+    const std::size_t n = t_.size();
     emit_ = false;
     head_ = 0;
     queued_ = 0;
-    std::size_t close = npos;
-    while (i_ < t_.size()) {
-        step();
-        if (depth() == outer && lastClose_ != npos) {
-            close = lastClose_;
+    std::size_t known = i_; // the reading's state holds here
+    const auto readUpTo = [&](std::size_t at) {
+        i_ = known;
+        runUntil(at);
+        handle(at);
+        known = i_;
+    };
+    while (depth() > outer && i_ < n) {
+        if (comment_) {
+            continueComment();
+            known = i_;
+            continue;
+        }
+        const std::size_t s = index_.nextInBlock(i_);
+        if (s == npos) {
+            i_ = n;
             break;
         }
+        const char16_t c = t_[s];
+        if (c == u'\\') {
+            i_ = s + 1 < n && !isLineBreak(t_[s + 1]) ? s + 2 : s + 1;
+        } else if (c == u'"' || c == u'\'') {
+            const std::size_t close = closingQuote(s);
+            i_ = close == npos ? s + 1 : close + 1;
+        } else if (c == u'/') {
+            if (s + 1 < n && t_[s + 1] == u'*') {
+                if (closesOnLine(s)) {
+                    i_ = commentEndAt_ + 2;
+                } else {
+                    readUpTo(s);
+                }
+            } else {
+                i_ = s + 1;
+            }
+        } else if (declarationBlocks_ > 0) {
+            if (c == u'{') {
+                ++declarationBlocks_;
+            } else {
+                --declarationBlocks_;
+                lastClose_ = s;
+            }
+            startItem(s + 1);
+            known = i_;
+        } else {
+            readUpTo(s);
+        }
+    }
+    if (depth() > outer) {
+        // The block runs to the end: the reading is brought there, so that the state at the end is its own.
+        i_ = known;
+        runUntil(n);
+        emit_ = true;
+        finished_ = true;
+        return npos;
     }
     emit_ = true;
-    return close;
+    return lastClose_;
 }
 
 LineState CssScanner::state() const {
@@ -120,12 +172,32 @@ void CssScanner::step() {
         continueComment();
         return;
     }
-    const std::size_t n = t_.size();
     const std::size_t s = index_.next(i_);
     if (s == npos) {
-        i_ = n;
+        i_ = t_.size();
         return;
     }
+    handle(s);
+}
+
+// Reads on up to `to`, a place the reading reaches between two stops.
+void CssScanner::runUntil(std::size_t to) {
+    while (i_ < to) {
+        if (comment_) {
+            continueComment();
+            continue;
+        }
+        const std::size_t s = index_.next(i_);
+        if (s == npos || s >= to) {
+            i_ = to;
+            return;
+        }
+        handle(s);
+    }
+}
+
+void CssScanner::handle(std::size_t s) {
+    const std::size_t n = t_.size();
     switch (t_[s]) {
     case u'/':
         if (s + 1 < n && t_[s + 1] == u'*' && (mode_ != ScanMode::Value || closesOnLine(s))) {
@@ -203,7 +275,7 @@ void CssScanner::step() {
 
 void CssScanner::push(TokenKind kind, std::size_t begin, std::size_t end) {
     if (emit_) {
-        queue_[queued_++] = Token{kind, begin, end};
+        queue_[queued_++] = Token{kind, begin, end, depth()};
     }
 }
 
@@ -267,26 +339,35 @@ void CssScanner::continueComment() {
     i_ = close + 2;
 }
 
-void CssScanner::quote(std::size_t at) {
+// The quote that closes the string opened at `at`, or npos when none stands on its line.
+std::size_t CssScanner::closingQuote(std::size_t at) const {
     const char16_t q = t_[at];
     const std::size_t n = t_.size();
     std::size_t j = at + 1;
     while (j < n) {
         const char16_t c = t_[j];
         if (c == q) {
-            flushRun(at);
-            push(TokenKind::String, at, j + 1);
-            itemClean_ = false;
-            boundary_ = j + 1;
-            i_ = j + 1;
-            return;
+            return j;
         }
         if (isLineBreak(c)) {
             break;
         }
         j += c == u'\\' && j + 1 < n && !isLineBreak(t_[j + 1]) ? 2 : 1;
     }
-    ordinary(at); // no closing quote on this line: the quote is an ordinary character
+    return npos;
+}
+
+void CssScanner::quote(std::size_t at) {
+    const std::size_t close = closingQuote(at);
+    if (close == npos) {
+        ordinary(at); // no closing quote on this line: the quote is an ordinary character
+        return;
+    }
+    flushRun(at);
+    push(TokenKind::String, at, close + 1);
+    itemClean_ = false;
+    boundary_ = close + 1;
+    i_ = close + 1;
 }
 
 void CssScanner::atSign(std::size_t at) {
@@ -309,7 +390,6 @@ void CssScanner::atSign(std::size_t at) {
 
 void CssScanner::openBlock(std::size_t at) {
     flushRun(at);
-    push(TokenKind::BlockOpen, at, at + 1);
     if (declarationBlocks_ == 0 && mode_ == ScanMode::GroupPrelude) {
         openedRule_ = false;
         ++ruleLists_;
@@ -317,18 +397,19 @@ void CssScanner::openBlock(std::size_t at) {
         openedRule_ = mode_ != ScanMode::AtPrelude && mode_ != ScanMode::GroupPrelude;
         ++declarationBlocks_;
     }
+    push(TokenKind::BlockOpen, at, at + 1);
     lastClose_ = npos;
     startItem(at + 1);
 }
 
 void CssScanner::closeBlock(std::size_t at) {
     flushRun(at);
-    push(TokenKind::BlockClose, at, at + 1);
     if (declarationBlocks_ > 0) {
         --declarationBlocks_;
     } else if (ruleLists_ > 0) {
         --ruleLists_;
     }
+    push(TokenKind::BlockClose, at, at + 1);
     lastClose_ = at;
     startItem(at + 1);
 }
@@ -391,7 +472,7 @@ bool CssScanner::whiteOnly(std::size_t from, std::size_t to) const {
     return true;
 }
 
-bool DeclarationBuilder::feed(const Token& token, std::size_t depth) {
+bool DeclarationBuilder::feed(const Token& token) {
     switch (token.kind) {
     case TokenKind::Property:
         if (!hasName_) {
@@ -404,7 +485,7 @@ bool DeclarationBuilder::feed(const Token& token, std::size_t depth) {
         if (!hasColon_) {
             hasColon_ = true;
             current_.colon = token.begin;
-            current_.depth = depth;
+            current_.depth = token.depth;
         }
         return false;
     case TokenKind::Value:

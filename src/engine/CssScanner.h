@@ -39,7 +39,8 @@ enum class TokenKind : std::uint8_t {
 struct Token {
     TokenKind kind;
     std::size_t begin;
-    std::size_t end; // one past the last character
+    std::size_t end;   // one past the last character
+    std::size_t depth; // blocks open after it: inside the block for a BlockOpen, outside it for a BlockClose
 };
 
 // What the scanner is reading at a place.
@@ -83,7 +84,8 @@ public:
     // tokens. Returns the position of its "}", or npos when the block runs to the end of the text.
     std::size_t skipBlock();
 
-    // Blocks open at the current place: rule lists and blocks of declarations.
+    // Blocks open at the place the scan has reached, which may lie past the last token yielded (use
+    // Token::depth for that): rule lists and blocks of declarations.
     std::size_t depth() const { return ruleLists_ + declarationBlocks_; }
     ScanMode mode() const { return mode_; }
     // After a BlockOpen: whether that block belongs to a selector list (not to an at-rule).
@@ -94,6 +96,9 @@ public:
 
 private:
     void step();
+    void handle(std::size_t at);
+    void runUntil(std::size_t to);
+    std::size_t closingQuote(std::size_t at) const;
     void push(TokenKind kind, std::size_t begin, std::size_t end);
     void flushRun(std::size_t stop);
     void startItem(std::size_t next);
@@ -163,8 +168,7 @@ struct Declaration {
 // and neither is a name and value that turn out to be a nested rule's selector (a "{" follows).
 class DeclarationBuilder {
 public:
-    // `depth` is the scanner's depth after the token.
-    bool feed(const Token& token, std::size_t depth);
+    bool feed(const Token& token);
     // The text ended: true when a declaration was under way and ends there.
     bool finish(std::size_t textSize);
     const Declaration& declaration() const { return done_; }
@@ -184,7 +188,7 @@ template <class OnDeclaration> void forEachDeclaration(std::u16string_view text,
     DeclarationBuilder builder;
     Token token{};
     while (scanner.next(token)) {
-        if (builder.feed(token, scanner.depth())) {
+        if (builder.feed(token)) {
             onDeclaration(builder.declaration());
         }
     }

@@ -15,18 +15,22 @@ StopIndex::StopIndex(std::u16string_view text, bool vectorised)
 void StopIndex::build(std::size_t base) {
     base_ = base;
     end_ = std::min(base + Stretch, text_.size());
-    masks_ = vectorised_ && end_ == base + Stretch ? markVectorised(text_, base) : markPlain(text_, base);
+    marks_ = vectorised_ && end_ == base + Stretch ? markVectorised(text_, base) : markPlain(text_, base);
 }
 
-StopIndex::Masks StopIndex::markPlain(std::u16string_view text, std::size_t base) {
-    Masks masks{};
+StopIndex::Marks StopIndex::markPlain(std::u16string_view text, std::size_t base) {
+    Marks marks;
     const std::size_t end = std::min(base + Stretch, text.size());
     for (std::size_t i = base; i < end; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << ((i - base) % Width);
         if (isStopCharacter(text[i])) {
-            masks[(i - base) / Width] |= std::uint64_t{1} << ((i - base) % Width);
+            marks.all[(i - base) / Width] |= bit;
+        }
+        if (isBlockStopCharacter(text[i])) {
+            marks.block[(i - base) / Width] |= bit;
         }
     }
-    return masks;
+    return marks;
 }
 
 #if defined(QUORVEL_STOPINDEX_AVX2)
@@ -41,31 +45,38 @@ namespace {
 }
 
 // Each byte is classified by two table look-ups, one by its low and one by its high half; they share a bit
-// exactly for the stop characters. High halves 2, 3, 4, 5 and 7 have one bit each; the low table holds, for
-// each low half, the bits of the high halves that make a stop with it:
-// 0x22 " 0x27 ' 0x28 ( 0x29 ) 0x2C , 0x2F /   0x3A : 0x3B ;   0x40 @   0x5B [ 0x5C \ 0x5D ]   0x7B { 0x7D }
-[[gnu::target("avx2")]] StopIndex::Masks markAvx2(const char16_t* p) {
+// exactly for the stop characters, and one of the bits 0x61 exactly for the block stop characters:
+//   0x01 for 0x22 0x27 0x2F (quotes, "/")    0x02 for 0x28 0x29 0x2C (brackets, ",")    0x04 for 0x3A 0x3B
+//   0x08 for 0x40 ("@")                      0x10 for 0x5B 0x5D (square brackets)       0x20 for 0x5C (backslash)
+//   0x40 for 0x7B 0x7D (braces)
+[[gnu::target("avx2")]] StopIndex::Marks markAvx2(const char16_t* p) {
     const __m256i byLow =
-        _mm256_setr_epi8(0x04, 0, 0x01, 0, 0, 0, 0, 0x01, 0x01, 0x01, 0x02, 0x1A, 0x09, 0x18, 0, 0x01, 0x04, 0, 0x01, 0,
-                         0, 0, 0, 0x01, 0x01, 0x01, 0x02, 0x1A, 0x09, 0x18, 0, 0x01);
-    const __m256i byHigh = _mm256_setr_epi8(0, 0, 0x01, 0x02, 0x04, 0x08, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x01,
-                                            0x02, 0x04, 0x08, 0, 0x10, 0, 0, 0, 0, 0, 0, 0, 0);
+        _mm256_setr_epi8(0x08, 0, 0x01, 0, 0, 0, 0, 0x01, 0x02, 0x02, 0x04, 0x54, 0x22, 0x50, 0, 0x01, 0x08, 0, 0x01, 0,
+                         0, 0, 0, 0x01, 0x02, 0x02, 0x04, 0x54, 0x22, 0x50, 0, 0x01);
+    const __m256i byHigh = _mm256_setr_epi8(0, 0, 0x03, 0x04, 0x08, 0x30, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0x03,
+                                            0x04, 0x08, 0x30, 0, 0x40, 0, 0, 0, 0, 0, 0, 0, 0);
     const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const __m256i blockBits = _mm256_set1_epi8(0x61);
     const __m256i zero = _mm256_setzero_si256();
-    StopIndex::Masks masks{};
+    StopIndex::Marks marks;
     for (std::size_t w = 0; w < StopIndex::Windows; ++w) {
-        std::uint64_t bits = 0;
+        std::uint64_t all = 0;
+        std::uint64_t block = 0;
         for (unsigned half = 0; half < 2; ++half, p += 32) {
             const __m256i bytes = narrowed(p);
             const __m256i low = _mm256_and_si256(bytes, nibble);
             const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
             const __m256i kind = _mm256_and_si256(_mm256_shuffle_epi8(byLow, low), _mm256_shuffle_epi8(byHigh, high));
             const auto plain = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(kind, zero)));
-            bits |= std::uint64_t{~plain} << (half * 32);
+            const auto outside = static_cast<std::uint32_t>(
+                _mm256_movemask_epi8(_mm256_cmpeq_epi8(_mm256_and_si256(kind, blockBits), zero)));
+            all |= std::uint64_t{~plain} << (half * 32);
+            block |= std::uint64_t{~outside} << (half * 32);
         }
-        masks[w] = bits;
+        marks.all[w] = all;
+        marks.block[w] = block;
     }
-    return masks;
+    return marks;
 }
 
 } // namespace
@@ -78,7 +89,7 @@ bool StopIndex::vectorUnitAvailable() {
     return yes;
 }
 
-StopIndex::Masks StopIndex::markVectorised(std::u16string_view text, std::size_t base) {
+StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t base) {
     if (!vectorUnitAvailable() || base + Stretch > text.size()) {
         return markPlain(text, base);
     }
@@ -89,7 +100,7 @@ bool StopIndex::vectorUnitAvailable() {
     return false;
 }
 
-StopIndex::Masks StopIndex::markVectorised(std::u16string_view text, std::size_t base) {
+StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t base) {
     return markPlain(text, base);
 }
 #endif

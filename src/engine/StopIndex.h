@@ -36,6 +36,11 @@ constexpr bool isStopCharacter(char16_t c) {
     }
 }
 
+// The few of them that matter when a block is passed over: braces, "/", quotes and "\".
+constexpr bool isBlockStopCharacter(char16_t c) {
+    return c == u'{' || c == u'}' || c == u'/' || c == u'"' || c == u'\'' || c == u'\\';
+}
+
 class StopIndex {
 public:
     static constexpr std::size_t npos = std::u16string_view::npos;
@@ -43,19 +48,35 @@ public:
     static constexpr std::size_t Windows = 16;
     static constexpr std::size_t Stretch = Width * Windows;
     using Masks = std::array<std::uint64_t, Windows>;
+    struct Marks {
+        Masks all{};   // stop characters
+        Masks block{}; // block stop characters
+        friend bool operator==(const Marks&, const Marks&) = default;
+    };
 
     // `vectorised` false keeps to the plain marking, which the vectorised one is tested against.
     explicit StopIndex(std::u16string_view text, bool vectorised = true);
 
     // The first index at or after `i` holding a stop character, or npos.
-    std::size_t next(std::size_t i) {
+    std::size_t next(std::size_t i) { return find(i, &Marks::all); }
+    // The first index at or after `i` holding a block stop character, or npos.
+    std::size_t nextInBlock(std::size_t i) { return find(i, &Marks::block); }
+
+    // The marks of the stretch that begins at `base` (a multiple of Stretch), made one character at a time or
+    // with the vector unit; both must agree.
+    static Marks markPlain(std::u16string_view text, std::size_t base);
+    static Marks markVectorised(std::u16string_view text, std::size_t base);
+    static bool vectorUnitAvailable();
+
+private:
+    std::size_t find(std::size_t i, Masks Marks::*which) {
         const std::size_t n = text_.size();
         while (i < n) {
             if (i < base_ || i >= end_) {
                 build(i - i % Stretch);
             }
             const std::size_t offset = i - base_;
-            const std::uint64_t ahead = masks_[offset / Width] >> (offset % Width);
+            const std::uint64_t ahead = (marks_.*which)[offset / Width] >> (offset % Width);
             if (ahead != 0) {
                 return i + static_cast<std::size_t>(std::countr_zero(ahead));
             }
@@ -64,20 +85,13 @@ public:
         return npos;
     }
 
-    // The masks of the stretch that begins at `base` (a multiple of Stretch), marked one character at a time
-    // or with the vector unit; both must agree.
-    static Masks markPlain(std::u16string_view text, std::size_t base);
-    static Masks markVectorised(std::u16string_view text, std::size_t base);
-    static bool vectorUnitAvailable();
-
-private:
     void build(std::size_t base);
 
     std::u16string_view text_;
     bool vectorised_;
     std::size_t base_ = 0;
     std::size_t end_ = 0;
-    Masks masks_{};
+    Marks marks_{};
 };
 
 } // namespace css

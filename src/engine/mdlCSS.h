@@ -1,6 +1,23 @@
-// mdlCSS: finds, sets, removes and reads declarations in a style sheet text.
+// mdlCSS: finds, sets, removes and reads declarations in a style sheet text, the way a browser reads them.
 //
-// The text is UTF-16 with CR LF line ends. Positions are 1-based indexes into it; 0 means "not found".
+// The text is UTF-16; the engine writes CR LF line ends and reads CR LF, CR or LF. Positions are 1-based indexes
+// into it; 0 means "not found". The engine reads the sheet's structure (comments, strings, brackets, at-rules,
+// blocks, declarations) with the scanner of CssScanner.h, whatever the lines.
+//
+// Which blocks belong to a selector: the top-level rule blocks (not inside @media, @supports or any other block)
+// whose selector list holds the selector as a whole member. Members compare with runs of blanks and line breaks
+// as one space and no space around ">", "+" and "~"; element names compare without regard to ASCII case, class
+// names, ids, attribute values and strings exactly (SelectorForm.h). A selector that is a list of several members
+// belongs only to blocks with exactly that list. A block is *sole* when its list is the selector alone.
+// Property names compare without regard to ASCII case.
+//
+// The declaration that applies: of the property's declarations in those blocks (not in nested blocks), the last
+// one, where a declaration marked "!important" beats every one without it.
+//
+// Where edits go: to the applying declaration's block when it is sole; otherwise to the selector's last sole
+// block when that stands after the applying declaration's block (or nothing applies); otherwise to a new block
+// at the end of the text. So an edit never lands in a group and never changes another selector.
+//
 // Every operation is a plain function of its arguments (no state survives a call), so the operations are
 // re-entrant, and each one is linear in the length of the text.
 #pragma once
@@ -13,18 +30,29 @@ namespace mdlCSS {
 
 using Pos = std::size_t; // 1-based character position, 0 = not found
 
-// The position of the first character of `selector` where it opens its own top-level rule block, or 0.
-// `selector` is trimmed of U+0020 in place, found or not; tabs around it count as spaces when looking. An empty
-// selector finds nothing. An occurrence counts only as a whole member of the selector list of a top-level rule
-// whose "{" stands on the same line, outside comments, strings, brackets, at-rule preludes and other blocks.
+// The position of the selector in the block that edits of it go to when nothing applies yet: the selector's
+// last sole block; 0 when there is none and a new block would be appended. `selector` is trimmed of U+0020 in
+// place, found or not. An empty selector finds nothing.
 Pos FindSelector(const std::u16string& text, std::u16string& selector);
 
-// The position of the first character of `property`'s declaration inside the rule block of `selector`, or 0.
+// The position of the first character of the name of `property`'s applying declaration for `selector`, or 0.
 // Trims `selector` in place like FindSelector. An empty property finds nothing.
 Pos FindProperty(const std::u16string& text, std::u16string& selector, const std::u16string& property);
 
-// Sets `property` of `selector` to `value`, creating the rule block when it is missing; the empty value removes
-// the declaration, and with it a block left without declarations. Returns the new text and leaves it in `text`.
+// Sets `property` of `selector` to `value` where the change takes effect, and returns the new text, also left
+// in `text`:
+// - where the applying declaration stands in a sole block, its value is replaced there;
+// - otherwise, in the block edits go to, its own declaration of the property is replaced, or a declaration
+//   line "  property : value;" is inserted below the line of its "{";
+// - otherwise a new block "selector {", the declaration line, "}" is appended, on a line of its own (after a line
+//   break where the text does not end with one, and after closing what the text leaves open).
+// A value replaced in place is written after its ":" and one space, up to the ";" or "}" that ends it; line
+// breaks and comments after the value stay. Where the applying declaration is marked "!important" and the value
+// goes anywhere other than in place of it, " !important" is added unless the value already has it.
+// The empty value removes the property's declarations from the selector's sole blocks (never from a group),
+// with their lines when nothing else stands on them, and a sole block left with nothing but blanks goes.
+// A selector that the new block could not hold as a rule (a brace, ";", an open bracket or quote) changes
+// nothing, and neither does an empty selector or property.
 std::u16string SetStyle(std::u16string& text, std::u16string& selector, const std::u16string& property,
                         const std::u16string& value);
 
@@ -41,9 +69,19 @@ struct TextEdit {
 TextEdit SetStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
                       const std::u16string& value);
 
-// The value of `property` in the block of `selector`, trimmed of spaces and tabs, or "" when there is none.
-// The result is also left in `text`.
+// The value of `property`'s applying declaration for `selector`, as it stands ("!important" included), trimmed
+// of blanks and line breaks, or "" when there is none. The result is also left in `text`.
 std::u16string GetStyleValue(std::u16string& text, std::u16string& selector, const std::u16string& property);
+
+// Where the value GetStyleValue reads stands, when it is not where edits go.
+struct ValueSource {
+    bool elsewhere = false;      // it stands in a group or in a block other than the one edits go to
+    std::u16string selectorList; // that block's selector list, each run of blanks and line breaks one space
+    std::size_t line = 0;        // the 1-based line of its declaration
+};
+
+// Trims `selector` in place like FindSelector.
+ValueSource FindValueSource(const std::u16string& text, std::u16string& selector, const std::u16string& property);
 
 // "#RRGGBB" for a colour number with red in the lowest byte. Leaves `color` holding color / 16,777,216.
 std::u16string ColorToHex(std::uint32_t& color);

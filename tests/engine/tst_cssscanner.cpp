@@ -140,6 +140,8 @@ private slots:
     void linesResumeWhereTheWholeTextIs();
     void statesRoundTrip();
     void skipsABlock();
+    void skipsLikeItReads_data();
+    void skipsLikeItReads();
     void walksDeclarations();
     void vectorisedStopsMatchPlainOnes();
     void pathologicalTextsEnd_data();
@@ -259,6 +261,45 @@ void TestCssScanner::skipsABlock() {
     unclosed.next(token);
     QVERIFY(unclosed.openedRule());
     QCOMPARE(unclosed.skipBlock(), css::CssScanner::npos);
+}
+
+void TestCssScanner::skipsLikeItReads_data() {
+    QTest::addColumn<QString>("text");
+    QTest::newRow("sample sheet") << QString::fromUtf8(sampleSheet);
+    QTest::newRow("comment open on its line in a value") << "a{b:c·/*¶}·d{}·*/}e{}";
+    QTest::newRow("comment open on its line between declarations") << "a{/*¶}·*/}e{}";
+    QTest::newRow("rules inside @media") << "@media·x{a:hover{b:c}/*¶}*/}e{}";
+    QTest::newRow("left open with a comment") << "a{b:c;/*·x·*/";
+}
+
+// Passing over each top-level block ends at the "}" that reading all its tokens ends at, and the tokens after
+// it and the state at the end are the same.
+void TestCssScanner::skipsLikeItReads() {
+    QFETCH(QString, text);
+    const std::u16string sheet = fx(text);
+    QStringList read;
+    std::size_t depth = 0;
+    css::CssScanner reader(sheet);
+    css::Token token{};
+    while (reader.next(token)) {
+        if (depth == 0 || (token.kind == css::TokenKind::BlockClose && token.depth == 0)) {
+            read << QString::number(token.begin) + kindName(token.kind);
+        }
+        depth = token.depth;
+    }
+    QStringList skipped;
+    css::CssScanner skipper(sheet);
+    while (skipper.next(token)) {
+        skipped << QString::number(token.begin) + kindName(token.kind);
+        if (token.kind == css::TokenKind::BlockOpen) {
+            const std::size_t close = skipper.skipBlock();
+            if (close != css::CssScanner::npos) {
+                skipped << QString::number(close) + "}";
+            }
+        }
+    }
+    QCOMPARE(skipped.join(" "), read.join(" "));
+    QCOMPARE(skipper.state(), reader.state());
 }
 
 void TestCssScanner::walksDeclarations() {

@@ -1,3 +1,4 @@
+#include "engine/SelectorForm.h"
 #include "engine/mdlCSS.h"
 
 #include <QString>
@@ -34,6 +35,10 @@ static void row(const char* name, const QString& text, const QString& selector, 
 static void row(const char* name, const QString& text, const QString& selector, const QString& property,
                 const QString& value, const QString& expected) {
     QTest::newRow(name) << text << selector << property << value << expected;
+}
+static void row(const char* name, const QString& text, const QString& selector, const QString& property,
+                const QString& list, int line) {
+    QTest::newRow(name) << text << selector << property << list << line;
 }
 static void row(const char* name, quint32 color, const QString& hex, quint32 left) {
     QTest::newRow(name) << color << hex << left;
@@ -73,6 +78,24 @@ static const char* const realSheet = "/*·Site·styles·*/¶"
                                      "\tcontent:·\"}·{\";¶"
                                      "}¶";
 
+// A framework sheet: headings grouped for their margins, then each heading's size in a group of its own, again
+// inside @media.
+static const char* const frameworkSheet = "h6,·.h6,·h5,·.h5,·h4,·.h4,·h3,·.h3,·h2,·.h2,·h1,·.h1·{¶"
+                                          "··margin-top:·0;¶"
+                                          "··font-weight:·500;¶"
+                                          "}¶"
+                                          "h1,·.h1·{¶"
+                                          "··font-size:·calc(1.375rem·+·1.5vw);¶"
+                                          "}¶"
+                                          "@media·(min-width:·1200px)·{¶"
+                                          "··h1,·.h1·{¶"
+                                          "····font-size:·2.5rem;¶"
+                                          "··}¶"
+                                          "}¶"
+                                          "p·{¶"
+                                          "··margin-top:·0;¶"
+                                          "}¶";
+
 class TestMdlCss : public QObject {
     Q_OBJECT
 
@@ -86,6 +109,12 @@ private slots:
     void getStyleValue_data();
     void getStyleValue();
     void describesTheEditAsOneSpan();
+    void selectorForm_data();
+    void selectorForm();
+    void findValueSource_data();
+    void findValueSource();
+    void survivesPathologicalTexts_data();
+    void survivesPathologicalTexts();
     void buildsTheWorkedExample();
     void leavesResultsInTheArguments();
     void worksBeyondSixteenBitPositions();
@@ -99,18 +128,18 @@ void TestMdlCss::findSelector_data() {
     QTest::addColumn<int>("position");
 
     row("worked example", workedExample, " P", 27);
-    row("case counts", workedExample, "p", 0);
+    row("element names ignore case", workedExample, "p", 27);
     row("empty text", "", "A", 0);
     row("empty selector", "A·{¶}¶", "···", 0);
     row("spaces around the argument", "H1·{¶}¶", "··H1··", 1);
-    row("first of a group", "H1,·H2·{¶}¶", "H1", 1);
-    row("second of a group", "H1,·H2·{¶}¶", "H2", 5);
-    row("brace on the next line", "H1¶{¶}¶", "H1", 0);
+    row("first of a group", "H1,·H2·{¶}¶", "H1", 0);
+    row("second of a group", "H1,·H2·{¶}¶", "H2", 0);
+    row("brace on the next line", "H1¶{¶}¶", "H1", 1);
     row("later occurrence wins", "H1¶{¶}¶H1·{¶}¶", "H1", 11);
     row("one-line rule without final line break", "X¶A{color:red}", "A", 0);
     row("no block after the list", "H1,·H2¶", "H1", 0);
     row("group across lines, first line", "H1,¶H2·{¶}¶", "H1", 0);
-    row("group across lines, last line", "H1,¶H2·{¶}¶", "H2", 6);
+    row("group across lines, last line", "H1,¶H2·{¶}¶", "H2", 0);
     row("pseudo-class", "A:LINK·{¶}¶", "A", 0);
     row("end of a longer name", "TABLE·{¶}¶", "A", 0);
     row("start of a longer name", "BODY·{¶}¶", "B", 0);
@@ -130,6 +159,11 @@ void TestMdlCss::findSelector_data() {
     row("after a comment", "/*x*/B·{¶}¶", "B", 6);
     row("indented", "··A·{¶}¶", "A", 3);
     row("tabs around", "\tH1\t{¶}¶", "H1", 2);
+    row("last sole block", "A·{¶}¶A,·B·{¶}¶A·{¶}¶", "A", 20);
+    row("a list as the selector", "A,·B·{¶}¶A·{¶}¶", "A,B", 1);
+    row("framework: only groups", frameworkSheet, "h1", 0);
+    row("framework: a sole block", frameworkSheet, "p", 226);
+    row("list over lines", "button,¶input·{¶}¶", "button,·input", 1);
 }
 
 void TestMdlCss::findSelector() {
@@ -153,16 +187,21 @@ void TestMdlCss::findProperty_data() {
     row("prefix of a longer property", "A·{¶··font-size·:·12px;¶}¶", "A", "font", 0);
     row("end of a longer property", "A·{¶··background-color·:·red;¶}¶", "A", "color", 0);
     row("only in a later block", "A·{¶}¶B·{¶··color·:·red;¶}¶", "A", "color", 0);
-    row("first character not examined", "A·{¶*color·:·red;¶}¶", "A", "color", 7);
+    row("a character before the name", "A·{¶*color·:·red;¶}¶", "A", "color", 0);
     row("character after spaces", "A·{¶··*color·:·red;¶}¶", "A", "color", 0);
     row("compact rule on the first line", "A{color:red}¶", "A", "color", 3);
-    row("one-line block", "A·{·color:·red;·}¶", "A", "color", 0);
+    row("one-line block", "A·{·color:·red;·}¶", "A", "color", 5);
     row("tab indentation", "A·{¶\tcolor\t:\tred;¶}¶", "A", "color", 7);
     row("commented out", "A·{¶/*¶··color:·red;¶*/¶}¶", "A", "color", 0);
     row("in a nested block", "A·{¶··&:hover·{¶····color:·red;¶··}¶}¶", "A", "color", 0);
-    row("no colon anywhere after", "A·{¶··color·red¶}¶", "A", "color", 8);
+    row("no colon anywhere after", "A·{¶··color·red¶}¶", "A", "color", 0);
     row("colon only further on", "A·{¶··color¶}¶B·{¶··margin:·0;¶}¶", "A", "color", 0);
     row("second of a group", "H1,·H2·{¶··color:·red;¶}¶", "H2", "color", 13);
+    row("on the line of the brace", "UL·{·color·:·red;·}¶", "UL", "color", 6);
+    row("the last one applies", "A·{¶··color:·red;¶··color:·blue;¶}¶", "A", "color", 23);
+    row("important beats later", "A·{·color:·red·!important;·}¶A·{·color:·blue;·}¶", "A", "color", 5);
+    row("name case ignored", "A·{·COLOR:·red;·}¶", "A", "color", 5);
+    row("framework: the later group", frameworkSheet, "h1", "font-size", 112);
 }
 
 void TestMdlCss::findProperty() {
@@ -194,16 +233,16 @@ void TestMdlCss::setStyle_data() {
     row("hand-written, no space", "A·{¶··color:red;¶}¶", "A", "color", "blue", "A·{¶··color:·blue;¶}¶");
     row("hand-written, many spaces", "A·{¶····color···:···red··;¶}¶", "A", "color", "blue",
         "A·{¶····color···:·blue;¶}¶");
-    row("line without semicolon", "A·{¶··color·:·red¶··margin·:·0;¶}¶", "A", "color", "blue",
-        "A·{¶··color·:·blue¶··margin·:·0;¶}¶");
-    row("case of the selector counts", "P·{¶}¶", "p", "color", "red", "P·{¶}¶p·{¶··color·:·red;¶}¶");
+    row("value up to the semicolon, over lines", "A·{¶··color·:·red¶··margin·:·0;¶}¶", "A", "color", "blue",
+        "A·{¶··color·:·blue;¶}¶");
+    row("element names ignore case", "P·{¶}¶", "p", "color", "red", "P·{¶··color·:·red;¶}¶");
     row("semicolon in a data URI", "A·{¶··background:·url(data:image/png;base64,AAAA);¶}¶", "A", "background", "red",
         "A·{¶··background:·red;¶}¶");
     row("quote being typed", "A·{¶··font-family·:·';¶}¶", "A", "font-family", "'M", "A·{¶··font-family·:·'M;¶}¶");
     row("semicolon in a string", "A·{¶··content:·\";\";¶}¶", "A", "content", "\"x\"", "A·{¶··content:·\"x\";¶}¶");
 
     // Appending after the last line.
-    row("joins a last line ending with }", "A·{¶}", "B", "color", "red", "A·{¶}B·{¶··color·:·red;¶}¶");
+    row("new line after a last line ending with }", "A·{¶}", "B", "color", "red", "A·{¶}¶B·{¶··color·:·red;¶}¶");
     row("new line after any other last line", "A·{¶}¶/*·x·*/", "B", "color", "red",
         "A·{¶}¶/*·x·*/¶B·{¶··color·:·red;¶}¶");
     row("after an unclosed block", "A·{¶··color:·red;", "B", "color", "blue",
@@ -211,16 +250,15 @@ void TestMdlCss::setStyle_data() {
     row("after an unclosed comment", "/*·note", "B", "color", "blue", "/*·note¶*/¶B·{¶··color·:·blue;¶}¶");
     row("after an unfinished at-rule", "@import·url(x.css)", "B", "color", "blue",
         "@import·url(x.css)¶;¶B·{¶··color·:·blue;¶}¶");
-    row("after a string left open in a block", "A·{¶··content:·\"}", "B", "color", "blue",
-        "A·{¶··content:·\"}¶}¶B·{¶··color·:·blue;¶}¶");
-    row("LF-free text", "A{color:red}", "A", "color", "blue", "A{color:·blue}¶");
-    row("LF-free text, other selector", "A{color:red}", "B", "color", "blue", "A{color:red}B·{¶··color·:·blue;¶}¶");
+    row("after a quote left open on its line", "A·{¶··content:·\"}", "B", "color", "blue",
+        "A·{¶··content:·\"}¶B·{¶··color·:·blue;¶}¶");
+    row("LF-free text", "A{color:red}", "A", "color", "blue", "A{color:·blue}");
+    row("LF-free text, other selector", "A{color:red}", "B", "color", "blue", "A{color:red}¶B·{¶··color·:·blue;¶}¶");
     row("selector that can never be found", "A·{¶}¶", "B[", "color", "red", "A·{¶}¶");
 
     // The value goes into the found block, whatever its shape.
     row("one-line block", "A·{·color:·red;·}¶", "A", "margin", "0", "A·{·color:·red;·¶··margin·:·0;¶}¶");
-    row("one-line block, same property", "A·{·color:·red;·}¶B·{¶}¶", "A", "color", "blue",
-        "A·{·color:·red;·¶··color·:·blue;¶}¶B·{¶}¶");
+    row("one-line block, same property", "A·{·color:·red;·}¶B·{¶}¶", "A", "color", "blue", "A·{·color:·blue;·}¶B·{¶}¶");
     row("comment left open on the selector line", "A·{·/*¶··color:·red;¶*/·}¶", "A", "margin", "0",
         "A·{·/*¶··color:·red;¶*/·¶··margin·:·0;¶}¶");
     row("nested block opened on the selector line", "A·{·&:hover·{¶··color:·red;¶}¶}¶", "A", "margin", "0",
@@ -229,8 +267,8 @@ void TestMdlCss::setStyle_data() {
     row("compact rule keeps its brace", "A{color:red}¶", "A", "color", "blue", "A{color:·blue}¶");
     row("brace on the declaration's line", "A·{¶··color·:·red·}¶", "A", "color", "blue", "A·{¶··color·:·blue}¶");
     row("colon runs to the end", "A·{¶··color:·red", "A", "color", "blue", "A·{¶··color:·blue");
-    row("no colon", "A·{¶··color¶}¶", "A", "color", "blue", "A·{¶··color:·blue¶}¶");
-    row("no colon, more on the line", "A·{¶··color·red¶}¶", "A", "color", "blue", "A·{¶··color:·blue;·red¶}¶");
+    row("no colon", "A·{¶··color¶}¶", "A", "color", "blue", "A·{¶··color·:·blue;¶··color¶}¶");
+    row("no colon, more on the line", "A·{¶··color·red¶}¶", "A", "color", "blue", "A·{¶··color·:·blue;¶··color·red¶}¶");
     row("tab-indented declaration", "A·{¶\tcolor:\tred;¶}¶", "A", "color", "blue", "A·{¶\tcolor:·blue;¶}¶");
     row("empty selector", "A·{¶}¶", "··", "color", "red", "A·{¶}¶");
     row("empty property", "A·{¶}¶", "A", "", "red", "A·{¶}¶");
@@ -244,34 +282,104 @@ void TestMdlCss::setStyle_data() {
     row("no block", "A·{¶··color·:·red;¶}¶", "B", "color", "", "A·{¶··color·:·red;¶}¶");
     row("missing property", "A·{¶··color·:·red;¶}¶", "A", "margin", "", "A·{¶··color·:·red;¶}¶");
     row("declaration without semicolon stays", "A·{¶··color:·red¶}¶", "A", "margin", "", "A·{¶··color:·red¶}¶");
-    row("two declarations on the line", "A·{¶··color·:·red;·margin·:·0;¶}¶", "A", "color", "", "");
+    row("two declarations on the line", "A·{¶··color·:·red;·margin·:·0;¶}¶", "A", "color", "", "A·{¶··margin·:·0;¶}¶");
     row("next block on the brace's line", "A·{¶··color·:·red;¶}B·{¶··color·:·red;¶}¶", "A", "color", "",
         "B·{¶··color·:·red;¶}¶");
-    row("list across lines", "P·{¶}¶button,¶input·{¶··color:·red;¶}¶", "input", "color", "", "P·{¶}¶");
-    row("grouped on one line", "H1,·H2·{¶··color:·red;¶}¶", "H2", "color", "", "");
+    row("never from a list across lines", "P·{¶}¶button,¶input·{¶··color:·red;¶}¶", "input", "color", "",
+        "P·{¶}¶button,¶input·{¶··color:·red;¶}¶");
+    row("never from a group", "H1,·H2·{¶··color:·red;¶}¶", "H2", "color", "", "H1,·H2·{¶··color:·red;¶}¶");
     row("after a semicolon", "@import·url(x.css);¶A·{¶··color:·red;¶}¶", "A", "color", "", "@import·url(x.css);¶");
     row("after a comment on its line", "/*·c·*/·A·{¶··color:·red;¶}¶", "A", "color", "", "/*·c·*/");
     row("block never closed", "A·{¶··color:·red;", "A", "color", "", "A·{¶");
     row("brace on the declaration's line stays", "A·{¶··color:·red;·}¶B·{¶··margin:·0;¶}¶", "A", "color", "",
         "B·{¶··margin:·0;¶}¶");
     row("compact rule", "A{color:red}¶B·{¶}¶", "A", "color", "", "B·{¶}¶");
-    row("first rule whose brace precedes the line break", "A{color:red}A·{¶··color·:·blue;¶}¶", "A", "color", "",
-        "A·{¶··color·:·blue;¶}¶");
-    row("LF-free text", "A{color:red}", "A", "color", "", "A{color:red}");
+    row("from every sole block", "A{color:red}A·{¶··color·:·blue;¶}¶", "A", "color", "", "");
+    row("LF-free text", "A{color:red}", "A", "color", "", "");
     row("declaration on the selector line", "A{color:red;¶··margin:·0;¶}¶", "A", "color", "", "A{¶··margin:·0;¶}¶");
 
     // A real sheet.
     const QString sheet = QString::fromUtf8(realSheet);
     row("sheet: top-level body only", sheet, "body", "margin", "4px",
         QString(sheet).replace("\tmargin:·0;", "\tmargin:·4px;"));
-    row("sheet: remove a list across lines", sheet, "h3", "color", "",
-        QString(sheet).remove("h1,·h2,¶h3·{¶\tcolor:·#333;¶}¶"));
-    row("sheet: one-line grouped rule", sheet, "a:focus", "color", "blue",
-        QString(sheet).replace("a:focus·{·color:·red;·}¶", "a:focus·{·color:·red;·¶··color·:·blue;¶}¶"));
+    row("sheet: a list across lines stays", sheet, "h3", "color", "", sheet);
+    row("sheet: one-line grouped rule", sheet, "a:focus", "color", "blue", sheet + "a:focus·{¶··color·:·blue;¶}¶");
     row("sheet: descendant is not the element", sheet, "li", "margin", "0", sheet + "li·{¶··margin·:·0;¶}¶");
     row("sheet: keyframe is not a rule", sheet, "from", "color", "red", sheet + "from·{¶··color·:·red;¶}¶");
     row("sheet: braces in a string", sheet, "li::before", "content", "none",
         QString(sheet).replace("\"}·{\";", "none;"));
+
+    // Framework sheets: an edit never lands in a group.
+    const QString framework = QString::fromUtf8(frameworkSheet);
+    row("framework: a group applies, a new block", framework, "h1", "font-size", "40px",
+        framework + "h1·{¶··font-size·:·40px;¶}¶");
+    row("framework: the first group applies", framework, "h2", "margin-top", "4px",
+        framework + "h2·{¶··margin-top·:·4px;¶}¶");
+    row("framework: the new block as typed", framework, "H1", "font-size", "40px",
+        framework + "H1·{¶··font-size·:·40px;¶}¶");
+    row("framework: a sole block in place", framework, "p", "margin-top", "4px",
+        QString(framework).replace("p·{¶··margin-top:·0;", "p·{¶··margin-top:·4px;"));
+    row("framework: the whole list is that group", framework, "h1,·.h1", "font-size", "40px",
+        QString(framework).replace("font-size:·calc(1.375rem·+·1.5vw);", "font-size:·40px;"));
+    row("framework: a later sole block takes it", framework + "h1·{¶··color:·red;¶}¶", "h1", "font-size", "40px",
+        framework + "h1·{¶··font-size·:·40px;¶··color:·red;¶}¶");
+    row("framework: a sole block before the group does not", "h1·{¶··font-size:·1px;¶}¶" + framework, "h1", "font-size",
+        "40px", "h1·{¶··font-size:·1px;¶}¶" + framework + "h1·{¶··font-size·:·40px;¶}¶");
+    row("framework: clearing leaves the groups", framework + "h1·{¶··font-size:·3rem;¶}¶", "h1", "font-size", "",
+        framework);
+    row("framework: clearing in a group does nothing", framework, "h1", "font-size", "", framework);
+
+    // Compact and minified rules.
+    row("one-line rule in place", "UL·{·color·:·red;·}¶", "UL", "color", "blue", "UL·{·color·:·blue;·}¶");
+    row("one-line rule, other case", "UL·{·color·:·red;·}¶", "ul", "COLOR", "blue", "UL·{·color·:·blue;·}¶");
+    row("minified: in place", "a{color:red;margin:0}b{color:blue}", "b", "color", "red",
+        "a{color:red;margin:0}b{color:·red}");
+    row("minified: a new declaration", "a{color:red;margin:0}b{color:blue}", "a", "padding", "1px",
+        "a{color:red;margin:0;¶··padding·:·1px;¶}b{color:blue}");
+    row("minified: removing", "a{color:red;margin:0}b{color:blue}", "a", "margin", "", "a{color:red;}b{color:blue}");
+    row("minified: removing the last", "a{color:red}b{color:blue}", "a", "color", "", "b{color:blue}");
+    row("value kept after a comment", "a·{¶··color:·red·/*·brand·*/;¶}¶", "a", "color", "blue",
+        "a·{¶··color:·blue·/*·brand·*/;¶}¶");
+    row("brace on its own line kept", "a·{¶··color:·red¶}¶", "a", "color", "blue", "a·{¶··color:·blue¶}¶");
+
+    // Element names ignore case; classes and ids do not.
+    row("BODY is body", "body·{¶··margin:·0;¶}¶", "BODY", "margin", "4px", "body·{¶··margin:·4px;¶}¶");
+    row("a class keeps its case", ".Nav·{¶··margin:·0;¶}¶", ".nav", "margin", "4px",
+        ".Nav·{¶··margin:·0;¶}¶.nav·{¶··margin·:·4px;¶}¶");
+    row("an id keeps its case", "#Main·{¶}¶", "#main", "margin", "0", "#Main·{¶}¶#main·{¶··margin·:·0;¶}¶");
+    row("pseudo-class and combinator spacing", "A:HOVER·>·B·{¶··color:·red;¶}¶", "a:hover>b", "color", "blue",
+        "A:HOVER·>·B·{¶··color:·blue;¶}¶");
+    row("blanks and line breaks as one space", "ul¶··li·{¶··color:·red;¶}¶", "ul··li", "color", "blue",
+        "ul¶··li·{¶··color:·blue;¶}¶");
+    row("attribute values keep their case", "[title=\"X\"]·{¶}¶", "[TITLE=\"x\"]", "color", "red",
+        "[title=\"X\"]·{¶}¶[TITLE=\"x\"]·{¶··color·:·red;¶}¶");
+
+    // !important.
+    row("important in place", "a·{¶··color:·red·!important;¶}¶", "a", "color", "blue", "a·{¶··color:·blue;¶}¶");
+    row("important carried to the later sole block", "a,·b·{¶··color:·red·!important;¶}¶a·{¶··color:·blue;¶}¶", "a",
+        "color", "green", "a,·b·{¶··color:·red·!important;¶}¶a·{¶··color:·green·!important;¶}¶");
+    row("important carried to a new block", "a,·b·{·color:·red·!important·}¶", "a", "color", "green",
+        "a,·b·{·color:·red·!important·}¶a·{¶··color·:·green·!important;¶}¶");
+    row("important not doubled", "a,·b·{·color:·red·!important·}¶", "a", "color", "green·!IMPORTANT",
+        "a,·b·{·color:·red·!important·}¶a·{¶··color·:·green·!IMPORTANT;¶}¶");
+
+    // Duplicates, lists over lines, @media copies.
+    row("duplicates: the last one", "a·{¶··color:·red;¶··color:·blue;¶}¶", "a", "color", "green",
+        "a·{¶··color:·red;¶··color:·green;¶}¶");
+    row("duplicates: the important one", "a·{¶··color:·red·!important;¶··color:·blue;¶}¶", "a", "color", "green",
+        "a·{¶··color:·green;¶··color:·blue;¶}¶");
+    row("duplicates: all removed", "a·{¶··color:·red;¶··color:·blue;¶}¶", "a", "color", "", "");
+    row("list over lines, a new block", "button,¶input·{¶··margin:·0;¶}¶", "input", "margin", "4px",
+        "button,¶input·{¶··margin:·0;¶}¶input·{¶··margin·:·4px;¶}¶");
+    row("list over lines typed whole", "button,¶input·{¶··margin:·0;¶}¶", "button,·input", "margin", "4px",
+        "button,¶input·{¶··margin:·4px;¶}¶");
+    row("@media copy untouched", "a·{¶··color:·red;¶}¶@media·print·{¶··a·{·color:·blue;·}¶}¶", "a", "color", "green",
+        "a·{¶··color:·green;¶}¶@media·print·{¶··a·{·color:·blue;·}¶}¶");
+    row("only an @media copy", "@media·print·{¶··a·{·color:·blue;·}¶}¶", "a", "color", "green",
+        "@media·print·{¶··a·{·color:·blue;·}¶}¶a·{¶··color·:·green;¶}¶");
+    row("selector list with an open bracket", "", ":is(a", "color", "red", "");
+    row("selector with a brace", "", "a{b", "color", "red", "");
+    row("after a dangling selector list", "h1,·h2", "p", "color", "red", "h1,·h2¶{}¶p·{¶··color·:·red;¶}¶");
 }
 
 void TestMdlCss::setStyle() {
@@ -298,7 +406,7 @@ void TestMdlCss::getStyleValue_data() {
     row("worked example", workedExample, "·P", "color", "red");
     row("spaces trimmed", "A·{¶··font-family·:···MS·Gothic··;¶}¶", "A", "font-family", "MS·Gothic");
     row("tabs trimmed", "A·{¶\tcolor:\tred\t;¶}¶", "A", "color", "red");
-    row("up to the line break", "A·{¶··color·:·red¶··margin·:·0;¶}¶", "A", "color", "red");
+    row("up to the semicolon, over lines", "A·{¶··color·:·red¶··margin·:·0;¶}¶", "A", "color", "red¶··margin·:·0");
     row("empty value", "A·{¶··margin·:;¶}¶", "A", "margin", "");
     row("missing block", "A·{¶··color:·red;¶}¶", "B", "color", "");
     row("missing declaration", "A·{¶··color:·red;¶}¶", "A", "margin", "");
@@ -318,8 +426,24 @@ void TestMdlCss::getStyleValue_data() {
     row("sheet: body, not the @media one", sheet, "body", "margin", "0");
     row("sheet: string with commas", sheet, "body", "font-family", "\"Helvetica·Neue\",·Arial,·sans-serif");
     row("sheet: last of a list across lines", sheet, "h3", "color", "#333");
-    row("sheet: first of a list across lines", sheet, "h2", "color", "");
+    row("sheet: first of a list across lines", sheet, "h2", "color", "#333");
     row("sheet: braces in a string", sheet, "li::before", "content", "\"}·{\"");
+
+    const QString framework = QString::fromUtf8(frameworkSheet);
+    row("framework: the later group", framework, "h1", "font-size", "calc(1.375rem·+·1.5vw)");
+    row("framework: the first group", framework, "h1", "margin-top", "0");
+    row("framework: upper case", framework, "H1", "font-weight", "500");
+    row("framework: not the @media copy", framework, "h1", "font-size", "calc(1.375rem·+·1.5vw)");
+    row("framework: a class keeps its case", framework, ".H1", "font-size", "");
+    row("one-line rule", "UL·{·color·:·red;·}¶", "UL", "color", "red");
+    row("minified", "a{color:red;margin:0}b{color:blue}", "b", "color", "blue");
+    row("the last one", "a·{¶··color:·red;¶··color:·blue;¶}¶", "a", "color", "blue");
+    row("important as it stands", "a·{·color:·red·!important;·color:·blue·}¶", "a", "color", "red·!important");
+    row("important over blocks", "a·{·color:·red·!important·}¶a·{·color:·blue·}¶", "a", "color", "red·!important");
+    row("list over lines", "button,¶input,¶select·{¶··margin:·0;¶}¶", "input", "margin", "0");
+    row("a character before the name", "a·{¶··*color:·red;¶}¶", "a", "color", "");
+    row("value over lines", "a·{¶··font-family:·\"A\",¶····B;¶}¶", "a", "font-family", "\"A\",¶····B");
+    row("without the comment after it", "a·{·color:·red·/*·x·*/·}¶", "a", "color", "red");
 }
 
 void TestMdlCss::getStyleValue() {
@@ -362,6 +486,110 @@ void TestMdlCss::describesTheEditAsOneSpan() {
         }
         QCOMPARE(shown(applied), shown(expected));
     }
+}
+
+void TestMdlCss::selectorForm_data() {
+    QTest::addColumn<QString>("member");
+    QTest::addColumn<QString>("form");
+    QTest::newRow("element names lower-cased") << "H1"
+                                               << "h1";
+    QTest::newRow("classes and ids kept") << "DIV.Nav#Main"
+                                          << "div.Nav#Main";
+    QTest::newRow("blanks and line breaks as one space") << "ul\r\n\t··li"
+                                                         << "ul·li";
+    QTest::newRow("no space around combinators") << "a·>·b·+·c·~·d"
+                                                 << "a>b+c~d";
+    QTest::newRow("comments as blanks") << "a/*·x·*/b"
+                                        << "a·b";
+    QTest::newRow("pseudo-classes lower-cased") << "A:HOVER::Before"
+                                                << "a:hover::before";
+    QTest::newRow("attribute name, not value") << "[TITLE·=·\"X·Y\"]"
+                                               << "[title=\"X·Y\"]";
+    QTest::newRow("attribute value as a name") << "[lang=EN]"
+                                               << "[lang=EN]";
+    QTest::newRow("inside parentheses") << ":NOT(·.A·,·H2·)"
+                                        << ":not(.A,h2)";
+    QTest::newRow("an escape kept") << ".Sm\\:Flex"
+                                    << ".Sm\\:Flex";
+    QTest::newRow("descendant of a class") << ".Nav·LI"
+                                           << ".Nav·li";
+}
+
+void TestMdlCss::selectorForm() {
+    QFETCH(QString, member);
+    QFETCH(QString, form);
+    const std::u16string m = fx(member.toUtf8().constData());
+    QCOMPARE(shown(mdlCSS::selectorForm(m)), form);
+    QVERIFY(mdlCSS::hasSelectorForm(m, fx(form.toUtf8().constData())));
+    QVERIFY(!mdlCSS::hasSelectorForm(m, fx(form.toUtf8().constData()) + u"x"));
+}
+
+void TestMdlCss::findValueSource_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("list");
+    QTest::addColumn<int>("line");
+
+    const QString framework = QString::fromUtf8(frameworkSheet);
+    row("a later group", framework, "h1", "font-size", "h1,·.h1", 6);
+    row("the first group", framework, "h1", "margin-top", "h6,·.h6,·h5,·.h5,·h4,·.h4,·h3,·.h3,·h2,·.h2,·h1,·.h1", 2);
+    row("the block edits go to", framework, "p", "margin-top", "", 0);
+    row("nothing applies", framework, "p", "color", "", 0);
+    row("a group before the later sole block", framework + "h1·{¶··color:·red;¶}¶", "h1", "font-size", "h1,·.h1", 6);
+    row("a list over lines", "button,¶input·{¶··margin:·0;¶}¶", "input", "margin", "button,·input", 3);
+    row("a sole block before a group", "a·{·color:·red·!important·}¶a,·b·{·color:·blue·}¶", "a", "color", "", 0);
+    row("a sole block the edit does not go to", "a·{¶color:·red·!important;¶}¶a,·b·{¶}¶a·{¶margin:·0;¶}¶", "a", "color",
+        "", 0);
+    row("lone line feeds count", "a\n{\n}\nh1,·b·{\ncolor:·red;\n}", "h1", "color", "h1,·b", 5);
+}
+
+void TestMdlCss::findValueSource() {
+    QFETCH(QString, text);
+    QFETCH(QString, selector);
+    QFETCH(QString, property);
+    QFETCH(QString, list);
+    QFETCH(int, line);
+
+    std::u16string selectorArgument = fx(selector.toUtf8().constData());
+    const mdlCSS::ValueSource source =
+        mdlCSS::FindValueSource(fx(text.toUtf8().constData()), selectorArgument, fx(property.toUtf8().constData()));
+    QCOMPARE(source.elsewhere, !list.isEmpty());
+    QCOMPARE(shown(source.selectorList), shown(fx(list.toUtf8().constData())));
+    QCOMPARE(source.line, std::size_t(line));
+}
+
+void TestMdlCss::survivesPathologicalTexts_data() {
+    QTest::addColumn<QString>("piece");
+    QTest::newRow("unclosed comments") << "/*";
+    QTest::newRow("unclosed quotes") << "a{b:\"\r\n";
+    QTest::newRow("nested blocks") << "a{";
+    QTest::newRow("closing braces") << "}";
+    QTest::newRow("open brackets") << "a(";
+}
+
+// 100,000 pieces and a selector of a million characters: every operation ends, and a value set for a selector
+// is read back.
+void TestMdlCss::survivesPathologicalTexts() {
+    QFETCH(QString, piece);
+    std::u16string text;
+    for (int i = 0; i < 100000; ++i) {
+        text += piece.toStdU16String();
+    }
+    std::u16string selector = u"b";
+    mdlCSS::SetStyle(text, selector, u"color", u"red");
+    std::u16string copy = text;
+    selector = u"b";
+    QCOMPARE(mdlCSS::GetStyleValue(copy, selector, u"color"), std::u16string(u"red"));
+
+    std::u16string huge(1 << 20, u'x');
+    std::u16string sheet = huge + u" { color: red }\r\n";
+    selector = huge;
+    copy = sheet;
+    QCOMPARE(mdlCSS::GetStyleValue(copy, selector, u"color"), std::u16string(u"red"));
+    selector = huge;
+    mdlCSS::SetStyle(sheet, selector, u"color", u"");
+    QVERIFY(sheet.empty());
 }
 
 void TestMdlCss::buildsTheWorkedExample() {

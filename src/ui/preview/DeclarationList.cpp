@@ -38,7 +38,7 @@ QList<ListedDeclaration> listDeclarations(const QString& text) {
     css::Token token{};
     while (scanner.next(token)) {
         // A declaration ends at its ";" or at the "}" of its block: judge it before the block is left.
-        if (builder.feed(token, scanner.depth()))
+        if (builder.feed(token))
             add(builder.declaration());
         if (token.kind == css::TokenKind::BlockOpen)
             ruleBlocks.push_back(scanner.openedRule());

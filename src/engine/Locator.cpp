@@ -1,0 +1,319 @@
+#include "engine/Locator.h"
+
+#include "engine/SelectorForm.h"
+
+namespace mdlCSS {
+namespace {
+
+using View = std::u16string_view;
+
+constexpr bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+constexpr bool isLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+constexpr char16_t lowered(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+bool sameName(View a, View b) {
+    if (a.size() != b.size()) {
+        return false;
+    }
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (lowered(a[i]) != lowered(b[i])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The place after the line break that follows `open`, or npos when a "}" comes first (the block may close on
+// its own line) or the text ends.
+std::size_t afterFirstLineBreak(View t, std::size_t open) {
+    for (std::size_t k = open + 1; k < t.size(); ++k) {
+        if (t[k] == u'}') {
+            return npos;
+        }
+        if (t[k] == u'\n') {
+            return k + 1;
+        }
+        if (t[k] == u'\r') {
+            return k + 1 < t.size() && t[k + 1] == u'\n' ? k + 2 : k + 1;
+        }
+    }
+    return npos;
+}
+
+// A quick test that turns most members away before their selector form is made: a member that starts with a
+// plain character keeps it in its form, lower-cased when it starts a name (an element name).
+bool mayHaveForm(View member, View form) {
+    const char16_t c = member[0];
+    if (form.empty()) {
+        return false;
+    }
+    if ((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z')) {
+        return lowered(c) == form[0];
+    }
+    if (c == u'.' || c == u'#' || c == u'*' || c == u'[' || c == u':' || c == u'>' || c == u'+' || c == u'~') {
+        return c == form[0];
+    }
+    return true;
+}
+
+// The members of the prelude under way, matched against the selector as they end.
+class ListMatch {
+public:
+    explicit ListMatch(View t, const std::vector<std::u16string>& wanted) : t_(t), wanted_(wanted) {}
+
+    void piece(const css::Token& token) {
+        if (listBegin_ == npos) {
+            listBegin_ = token.begin;
+        }
+        listEnd_ = token.end;
+        if (memberBegin_ == npos) {
+            memberBegin_ = token.begin;
+        }
+        memberEnd_ = token.end;
+    }
+
+    void endMember() {
+        if (memberBegin_ == npos) {
+            return;
+        }
+        const View member = t_.substr(memberBegin_, memberEnd_ - memberBegin_);
+        const std::size_t k = members_++;
+        if (wanted_.size() == 1) {
+            if (matchedAt_ == npos && mayHaveForm(member, wanted_[0]) && hasSelectorForm(member, wanted_[0])) {
+                matchedAt_ = memberBegin_;
+            }
+        } else {
+            allMatch_ = allMatch_ && k < wanted_.size() && hasSelectorForm(member, wanted_[k]);
+        }
+        memberBegin_ = npos;
+    }
+
+    bool matches() const { return wanted_.size() == 1 ? matchedAt_ != npos : allMatch_ && members_ == wanted_.size(); }
+    bool sole() const { return members_ == 1 || wanted_.size() > 1; }
+    std::size_t member() const { return wanted_.size() == 1 ? matchedAt_ : listBegin_; }
+    bool started() const { return listBegin_ != npos; }
+    std::size_t listBegin() const { return listBegin_; }
+    std::size_t listEnd() const { return listEnd_; }
+
+    void reset() {
+        listBegin_ = npos;
+        memberBegin_ = npos;
+        members_ = 0;
+        matchedAt_ = npos;
+        allMatch_ = true;
+    }
+
+private:
+    View t_;
+    const std::vector<std::u16string>& wanted_;
+    std::size_t listBegin_ = npos;
+    std::size_t listEnd_ = 0;
+    std::size_t memberBegin_ = npos;
+    std::size_t memberEnd_ = 0;
+    std::size_t members_ = 0;
+    std::size_t matchedAt_ = npos;
+    bool allMatch_ = true;
+};
+
+// Reads the block whose "{" the scanner has just yielded: the property's declarations and what an insertion
+// needs to know. Nested blocks are passed over.
+void readBlock(View t, View property, css::CssScanner& scanner, SheetBlock& block) {
+    std::size_t below = afterFirstLineBreak(t, block.open);
+    bool decided = below == npos;
+    bool clean = true; // what stands so far ends with a whole declaration
+    css::DeclarationBuilder builder;
+    const auto take = [&](const css::Declaration& d) {
+        block.openValueEnd = d.terminated ? npos : d.valueEnd;
+        if (!property.empty() && sameName(t.substr(d.nameBegin, d.nameEnd - d.nameBegin), property)) {
+            block.declarations.push_back(d);
+        }
+    };
+    css::Token token{};
+    while (scanner.next(token)) {
+        if (!decided && token.begin >= below) {
+            decided = true;
+            below = clean ? below : npos;
+        } else if (!decided && token.end > below) {
+            decided = true;
+            below = npos;
+        }
+        if (token.kind == css::TokenKind::BlockClose) {
+            if (builder.feed(token)) {
+                take(builder.declaration());
+            }
+            block.close = token.begin;
+            break;
+        }
+        block.blank = false;
+        if (token.kind == css::TokenKind::BlockOpen) {
+            builder.feed(token);
+            const std::size_t close = scanner.skipBlock();
+            if (!decided && (close == npos || close >= below)) {
+                decided = true;
+                below = npos;
+            }
+            clean = true;
+            continue;
+        }
+        if (builder.feed(token)) {
+            take(builder.declaration());
+        }
+        if (token.kind == css::TokenKind::Semicolon) {
+            clean = true;
+        } else if (token.kind != css::TokenKind::Comment) {
+            clean = false;
+        }
+    }
+    if (block.close == npos && builder.finish(t.size())) {
+        take(builder.declaration());
+    }
+    if (!decided && !clean) {
+        below = npos;
+    }
+    block.lineBelow = below;
+}
+
+} // namespace
+
+void trimSpaces(std::u16string& selector) {
+    const std::size_t first = selector.find_first_not_of(u' ');
+    if (first == npos) {
+        selector.clear();
+        return;
+    }
+    selector.erase(selector.find_last_not_of(u' ') + 1);
+    selector.erase(0, first);
+}
+
+bool isImportant(View value) {
+    std::size_t end = value.size();
+    while (end > 0 && (isBlank(value[end - 1]) || isLineBreak(value[end - 1]))) {
+        --end;
+    }
+    constexpr View word = u"important";
+    if (end < word.size() + 1 || !sameName(value.substr(end - word.size(), word.size()), word)) {
+        return false;
+    }
+    std::size_t k = end - word.size();
+    while (k > 0 && (isBlank(value[k - 1]) || isLineBreak(value[k - 1]))) {
+        --k;
+    }
+    return k > 0 && value[k - 1] == u'!';
+}
+
+std::size_t applyingAmong(View text, const std::vector<css::Declaration>& declarations) {
+    std::size_t best = npos;
+    bool bestImportant = false;
+    for (std::size_t i = 0; i < declarations.size(); ++i) {
+        const css::Declaration& d = declarations[i];
+        const bool important = isImportant(text.substr(d.valueBegin, d.valueEnd - d.valueBegin));
+        if (important || !bestImportant) {
+            best = i;
+            bestImportant = important;
+        }
+    }
+    return best;
+}
+
+Location locate(View t, View selector, View property) {
+    const std::vector<std::u16string> wanted = selectorListForm(selector);
+    Location location;
+    css::CssScanner scanner(t);
+    ListMatch list(t, wanted);
+    std::size_t boundary = 0; // where the item under way may begin: after the last item or a comment before it
+    bool atRule = false;
+    css::Token token{};
+    const auto nextItem = [&](std::size_t at) {
+        list.reset();
+        atRule = false;
+        boundary = at;
+    };
+    while (scanner.next(token)) {
+        switch (token.kind) {
+        case css::TokenKind::Comment:
+            if (!list.started()) {
+                boundary = token.end;
+            }
+            break;
+        case css::TokenKind::AtKeyword:
+            atRule = true;
+            break;
+        case css::TokenKind::Prelude:
+        case css::TokenKind::String:
+            list.piece(token);
+            break;
+        case css::TokenKind::Comma:
+            list.endMember();
+            break;
+        case css::TokenKind::BlockOpen: {
+            list.endMember();
+            if (!atRule && scanner.openedRule() && list.matches()) {
+                SheetBlock block;
+                block.listBegin = list.listBegin();
+                block.listEnd = list.listEnd();
+                block.member = list.member();
+                block.sole = list.sole();
+                block.open = token.begin;
+                std::size_t from = block.listBegin;
+                while (from > boundary && isBlank(t[from - 1])) {
+                    --from;
+                }
+                block.removeFrom = from;
+                readBlock(t, property, scanner, block);
+                nextItem(block.close == npos ? t.size() : block.close + 1);
+                location.blocks.push_back(std::move(block));
+            } else {
+                const std::size_t close = scanner.skipBlock();
+                nextItem(close == npos ? t.size() : close + 1);
+            }
+            break;
+        }
+        case css::TokenKind::Semicolon:
+        case css::TokenKind::BlockClose:
+            nextItem(token.end);
+            break;
+        default:
+            break;
+        }
+    }
+    location.end = scanner.state();
+    location.openBlocks = scanner.depth();
+
+    bool bestImportant = false;
+    for (std::size_t b = 0; b < location.blocks.size(); ++b) {
+        const std::vector<css::Declaration>& declarations = location.blocks[b].declarations;
+        const std::size_t own = applyingAmong(t, declarations);
+        if (own == npos) {
+            continue;
+        }
+        const css::Declaration& d = declarations[own];
+        const bool important = isImportant(t.substr(d.valueBegin, d.valueEnd - d.valueBegin));
+        if (important || !bestImportant) {
+            location.applyingBlock = b;
+            location.applying = own;
+            bestImportant = important;
+        }
+    }
+
+    if (location.applying != npos && location.blocks[location.applyingBlock].sole) {
+        location.target = location.applyingBlock;
+        return location;
+    }
+    for (std::size_t b = location.blocks.size(); b-- > 0;) {
+        if (location.blocks[b].sole) {
+            if (location.applying == npos || b > location.applyingBlock) {
+                location.target = b;
+            }
+            break;
+        }
+    }
+    return location;
+}
+
+} // namespace mdlCSS

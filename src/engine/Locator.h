@@ -1,0 +1,68 @@
+// The locator: which blocks of a style sheet belong to a selector, which declaration of a property applies, and
+// where an edit of that property takes effect.
+//
+// A selector's blocks are the top-level rule blocks (not inside @media or any other block) whose selector list
+// holds the selector as a whole member, compared in their selector form. A list of several members given as the
+// selector belongs only to blocks with exactly that list. A block is *sole* when its list is the selector alone.
+// Of the property's declarations in those blocks (those of the block itself, not of nested blocks; names
+// compared without regard to ASCII case), the one that applies is the last one, where one marked "!important"
+// beats every one without it.
+#pragma once
+
+#include "engine/CssScanner.h"
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace mdlCSS {
+
+constexpr std::size_t npos = std::u16string_view::npos;
+
+struct SheetBlock {
+    std::size_t removeFrom = 0; // where removing the block begins: its list's line start, after what precedes
+    std::size_t listBegin = 0;  // the selector list, trimmed
+    std::size_t listEnd = 0;
+    std::size_t member = 0;   // the first character of the selector in the list
+    std::size_t open = 0;     // its "{"
+    std::size_t close = npos; // its "}", npos when it runs to the end of the text
+    bool sole = false;
+    // Where a new declaration line can go: after the line break that follows the "{", when that place lies
+    // between two declarations of the block itself; npos otherwise.
+    std::size_t lineBelow = npos;
+    // The block's last declaration of any property, when it ends without ";": a declaration added after it
+    // needs one.
+    std::size_t openValueEnd = npos;
+    bool blank = true;                          // holds nothing but blanks and line breaks
+    std::vector<css::Declaration> declarations; // of the property, in text order
+};
+
+struct Location {
+    std::vector<SheetBlock> blocks;   // the selector's blocks, in text order
+    std::size_t applyingBlock = npos; // which of them holds the declaration that applies
+    std::size_t applying = npos;      // and which of its declarations that is
+    std::size_t target = npos;        // the block edits go to; npos: a new block at the end of the text
+    css::LineState end;               // what is still open at the end of the text
+    std::size_t openBlocks = 0;       // blocks left open there
+
+    const css::Declaration* applyingDeclaration() const {
+        return applying == npos ? nullptr : &blocks[applyingBlock].declarations[applying];
+    }
+};
+
+// Reads `text` for `selector` (already trimmed, not empty) and `property` (may be empty: then only the blocks).
+// Edits go to (`target`): the applying declaration's block when it is sole; otherwise the last sole block when
+// it stands after the applying declaration's block, or nothing applies; otherwise a new block.
+Location locate(std::u16string_view text, std::u16string_view selector, std::u16string_view property);
+
+// Removes U+0020 from both ends of the caller's selector.
+void trimSpaces(std::u16string& selector);
+
+// Of `declarations`, the index of the one that applies, or npos when there is none.
+std::size_t applyingAmong(std::u16string_view text, const std::vector<css::Declaration>& declarations);
+
+// Whether a declaration's value ends with "!important" (spaces allowed after the "!", case ignored).
+bool isImportant(std::u16string_view value);
+
+} // namespace mdlCSS

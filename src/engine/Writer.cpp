@@ -1,0 +1,338 @@
+#include "engine/CssScanner.h"
+#include "engine/Locator.h"
+#include "engine/mdlCSS.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace mdlCSS {
+namespace {
+
+using View = std::u16string_view;
+
+constexpr bool isBlank(char16_t c) {
+    return c == u' ' || c == u'\t';
+}
+constexpr bool isLineBreak(char16_t c) {
+    return c == u'\r' || c == u'\n';
+}
+constexpr bool isWhite(char16_t c) {
+    return isBlank(c) || isLineBreak(c);
+}
+
+bool endsWithLineBreak(View t) {
+    return !t.empty() && isLineBreak(t.back());
+}
+
+// The length of the line break at `at` (CR LF, CR or LF), 0 when there is none.
+std::size_t lineBreakAt(View t, std::size_t at) {
+    if (at >= t.size() || !isLineBreak(t[at])) {
+        return 0;
+    }
+    return t[at] == u'\r' && at + 1 < t.size() && t[at + 1] == u'\n' ? 2 : 1;
+}
+
+// The changes of one operation, each a span of the old text and what replaces it; they never overlap.
+class Changes {
+public:
+    explicit Changes(View t) : t_(t) {}
+
+    void replace(std::size_t at, std::size_t removed, std::u16string inserted) {
+        spans_.push_back({at, removed, std::move(inserted)});
+    }
+    void insert(std::size_t at, std::u16string inserted) { replace(at, 0, std::move(inserted)); }
+
+    // Drops the changes inside [from, to), which a larger one replaces.
+    void dropWithin(std::size_t from, std::size_t to) {
+        std::erase_if(spans_, [&](const Span& s) { return s.at >= from && s.at + s.removed <= to; });
+    }
+
+    // Whether anything in [from, to) is left that is not blank and not removed.
+    bool onlyWhiteLeft(std::size_t from, std::size_t to) const {
+        std::vector<const Span*> inside;
+        for (const Span& s : spans_) {
+            if (s.at >= from && s.at < to) {
+                inside.push_back(&s);
+            }
+        }
+        std::sort(inside.begin(), inside.end(), [](const Span* a, const Span* b) { return a->at < b->at; });
+        std::size_t i = from;
+        for (const Span* s : inside) {
+            for (; i < s->at; ++i) {
+                if (!isWhite(t_[i])) {
+                    return false;
+                }
+            }
+            if (std::any_of(s->inserted.begin(), s->inserted.end(), [](char16_t c) { return !isWhite(c); })) {
+                return false;
+            }
+            i = std::max(i, s->at + s->removed);
+        }
+        for (; i < to; ++i) {
+            if (!isWhite(t_[i])) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // All of them as one span, as small as the text allows.
+    TextEdit combined() {
+        TextEdit edit;
+        if (spans_.empty()) {
+            return edit;
+        }
+        std::sort(spans_.begin(), spans_.end(), [](const Span& a, const Span& b) { return a.at < b.at; });
+        const std::size_t from = spans_.front().at;
+        std::size_t cursor = from;
+        std::u16string inserted;
+        for (const Span& s : spans_) {
+            inserted.append(t_.substr(cursor, s.at - cursor));
+            inserted += s.inserted;
+            cursor = s.at + s.removed;
+        }
+        const View removed = t_.substr(from, cursor - from);
+        std::size_t prefix = 0;
+        while (prefix < removed.size() && prefix < inserted.size() && removed[prefix] == inserted[prefix]) {
+            ++prefix;
+        }
+        std::size_t suffix = 0;
+        while (suffix < removed.size() - prefix && suffix < inserted.size() - prefix &&
+               removed[removed.size() - 1 - suffix] == inserted[inserted.size() - 1 - suffix]) {
+            ++suffix;
+        }
+        edit.position = from + prefix;
+        edit.removed = removed.size() - prefix - suffix;
+        edit.inserted = inserted.substr(prefix, inserted.size() - prefix - suffix);
+        edit.changed = edit.removed != 0 || !edit.inserted.empty();
+        return edit;
+    }
+
+private:
+    struct Span {
+        std::size_t at;
+        std::size_t removed;
+        std::u16string inserted;
+    };
+    View t_;
+    std::vector<Span> spans_;
+};
+
+// Where a value written in place of `d`'s ends: after its last piece, and after the blanks that follow it when
+// nothing but the declaration's end or a line break comes after them.
+std::size_t valueWriteEnd(View t, const css::Declaration& d) {
+    std::size_t end = d.valueEnd;
+    while (end < d.end && isBlank(t[end])) {
+        ++end;
+    }
+    return end == d.end || isLineBreak(t[end]) ? end : d.valueEnd;
+}
+
+void replaceValue(Changes& changes, View t, const css::Declaration& d, View value) {
+    std::u16string written = u" ";
+    written += value;
+    const std::size_t from = d.colon + 1;
+    changes.replace(from, valueWriteEnd(t, d) - from, std::move(written));
+}
+
+std::u16string declarationLine(View property, View value) {
+    std::u16string line = u"  ";
+    line += property;
+    line += u" : ";
+    line += value;
+    line += u";\r\n";
+    return line;
+}
+
+// A new declaration line below the line of the block's "{"; where that place is not free, on a line of its own
+// before the "}" (or at the end of a block left open). A last declaration without ";" gets one first.
+void insertDeclaration(Changes& changes, View t, const SheetBlock& block, std::u16string line) {
+    if (block.lineBelow != npos) {
+        changes.insert(block.lineBelow, std::move(line));
+        return;
+    }
+    if (block.openValueEnd != npos) {
+        changes.insert(block.openValueEnd, u";");
+    }
+    if (block.close == npos) {
+        if (!endsWithLineBreak(t)) {
+            line.insert(0, u"\r\n");
+        }
+        changes.insert(t.size(), std::move(line));
+        return;
+    }
+    std::size_t lineStart = block.close;
+    while (lineStart > block.open + 1 && isBlank(t[lineStart - 1])) {
+        --lineStart;
+    }
+    if (lineStart > block.open + 1 && isLineBreak(t[lineStart - 1])) {
+        changes.insert(lineStart, std::move(line));
+    } else {
+        line.insert(0, u"\r\n");
+        changes.insert(block.close, std::move(line));
+    }
+}
+
+// Whether a block appended for `selector` would be read as a rule of that selector: its text holds no brace,
+// ";", at-rule or comment, and its brackets and quotes close.
+bool canStandAsRule(View selector) {
+    css::CssScanner scanner(selector);
+    css::Token token{};
+    while (scanner.next(token)) {
+        if (token.kind != css::TokenKind::Prelude && token.kind != css::TokenKind::Comma &&
+            token.kind != css::TokenKind::String) {
+            return false;
+        }
+    }
+    std::vector<char16_t> closers;
+    char16_t quote = 0;
+    for (std::size_t i = 0; i < selector.size(); ++i) {
+        const char16_t c = selector[i];
+        if (quote != 0) {
+            if (c == u'\\') {
+                ++i;
+            } else if (c == quote) {
+                quote = 0;
+            }
+        } else if (c == u'\\') {
+            ++i;
+        } else if (c == u'"' || c == u'\'') {
+            quote = c;
+        } else if (c == u'(' || c == u'[') {
+            closers.push_back(c == u'(' ? u')' : u']');
+        } else if (c == u')' || c == u']') {
+            if (closers.empty() || closers.back() != c) {
+                return false;
+            }
+            closers.pop_back();
+        }
+    }
+    return quote == 0 && closers.empty();
+}
+
+// What closes everything the text leaves open at its end, so that a block after it is a rule of its own.
+std::u16string closers(const Location& location) {
+    std::u16string closing;
+    if (location.end.comment) {
+        closing += u"*/";
+    }
+    if (location.openBlocks == 0 && location.end.itemStarted) {
+        if (location.end.mode == css::ScanMode::Prelude) {
+            closing += u"{}"; // a selector list with no block yet would take the new block as its own
+        } else if (location.end.mode == css::ScanMode::AtPrelude || location.end.mode == css::ScanMode::GroupPrelude) {
+            closing += u';';
+        }
+    }
+    closing.append(location.openBlocks, u'}');
+    return closing;
+}
+
+void appendBlock(Changes& changes, View t, const Location& location, View selector, const std::u16string& line) {
+    if (!canStandAsRule(selector)) {
+        return;
+    }
+    std::u16string added;
+    if (!t.empty() && !endsWithLineBreak(t)) {
+        added += u"\r\n";
+    }
+    const std::u16string closing = closers(location);
+    if (!closing.empty()) {
+        added += closing;
+        added += u"\r\n";
+    }
+    added += selector;
+    added += u" {\r\n";
+    added += line;
+    added += u"}\r\n";
+    changes.insert(t.size(), std::move(added));
+}
+
+void setValue(Changes& changes, View t, const Location& location, View selector, View property, View value) {
+    const css::Declaration* applying = location.applyingDeclaration();
+    if (applying != nullptr && location.blocks[location.applyingBlock].sole) {
+        replaceValue(changes, t, *applying, value);
+        return;
+    }
+    std::u16string written(value);
+    if (applying != nullptr && isImportant(t.substr(applying->valueBegin, applying->valueEnd - applying->valueBegin)) &&
+        !isImportant(value)) {
+        written += u" !important";
+    }
+    if (location.target == npos) {
+        appendBlock(changes, t, location, selector, declarationLine(property, written));
+        return;
+    }
+    const SheetBlock& block = location.blocks[location.target];
+    const std::size_t own = applyingAmong(t, block.declarations);
+    if (own != npos) {
+        replaceValue(changes, t, block.declarations[own], written);
+    } else {
+        insertDeclaration(changes, t, block, declarationLine(property, written));
+    }
+}
+
+// A declaration goes with its line when nothing else stands on it; otherwise it goes with the blanks after it.
+void removeDeclaration(Changes& changes, View t, const SheetBlock& block, const css::Declaration& d) {
+    const std::size_t limit = block.close == npos ? t.size() : block.close;
+    const std::size_t to = d.terminated ? d.end + 1 : valueWriteEnd(t, d);
+    std::size_t after = to;
+    while (after < limit && isBlank(t[after])) {
+        ++after;
+    }
+    std::size_t lineStart = d.nameBegin;
+    while (lineStart > block.open + 1 && isBlank(t[lineStart - 1])) {
+        --lineStart;
+    }
+    const bool aloneOnLine =
+        lineStart > block.open + 1 && isLineBreak(t[lineStart - 1]) && (after == t.size() || isLineBreak(t[after]));
+    if (aloneOnLine) {
+        changes.replace(lineStart, after + lineBreakAt(t, after) - lineStart, u"");
+    } else {
+        changes.replace(d.nameBegin, after - d.nameBegin, u"");
+    }
+}
+
+void removeProperty(Changes& changes, View t, const Location& location) {
+    for (const SheetBlock& block : location.blocks) {
+        if (!block.sole) {
+            continue;
+        }
+        for (const css::Declaration& d : block.declarations) {
+            removeDeclaration(changes, t, block, d);
+        }
+        if (block.close != npos && changes.onlyWhiteLeft(block.open + 1, block.close)) {
+            const std::size_t to = block.close + 1 + lineBreakAt(t, block.close + 1);
+            changes.dropWithin(block.removeFrom, to);
+            changes.replace(block.removeFrom, to - block.removeFrom, u"");
+        }
+    }
+}
+
+} // namespace
+
+TextEdit SetStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
+                      const std::u16string& value) {
+    trimSpaces(selector);
+    if (selector.empty() || property.empty()) {
+        return {};
+    }
+    const Location location = locate(text, selector, property);
+    Changes changes(text);
+    if (value.empty()) {
+        removeProperty(changes, text, location);
+    } else {
+        setValue(changes, text, location, selector, property, value);
+    }
+    return changes.combined();
+}
+
+std::u16string SetStyle(std::u16string& text, std::u16string& selector, const std::u16string& property,
+                        const std::u16string& value) {
+    const TextEdit edit = SetStyleEdit(text, selector, property, value);
+    if (edit.changed) {
+        text.replace(edit.position, edit.removed, edit.inserted);
+    }
+    return text;
+}
+
+} // namespace mdlCSS
