@@ -182,7 +182,8 @@ void PanelController::LoadNumberList(catalog::Units units) {
 }
 
 // Offers the units of `units` in the unit box. A unit they do not offer gives way to their first one, so that a
-// time unit never lands on a length; any other text stays, and so does an empty box.
+// time unit never lands on a length, and so does an empty box: a bare number is no length to a browser
+// ("font-size: 40" is dropped), so a number typed next to the box gets a unit the user can see and change.
 void PanelController::setUnitList(catalog::Units units) {
     const DepthScope settingUp(setUpDepth_);
     const QString unit = controls_.unit.text();
@@ -191,7 +192,7 @@ void PanelController::setUnitList(catalog::Units units) {
         addUnitItems(catalog::UnitItems(units));
         unitList_ = units;
     }
-    const bool offered = unit.isEmpty() || catalog::OffersUnit(units, u16View(unit));
+    const bool offered = catalog::OffersUnit(units, u16View(unit));
     controls_.unit.setText(offered ? unit : toQString(catalog::UnitItems(units).front()));
 }
 

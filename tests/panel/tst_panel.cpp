@@ -524,7 +524,7 @@ void PanelTest::unitTypedLetterByLetter() {
     PanelFixture& f = *f_;
     f.choose(f.propertyBox, QStringLiteral("font-size"));
     f.type(f.valueBox, QStringLiteral("12"));
-    QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  font-size : 12;\r\n}\r\n"));
+    QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  font-size : 12px;\r\n}\r\n"));
 
     f.type(f.unitBox, QStringLiteral("p"));
     QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  font-size : 12p;\r\n}\r\n"));
@@ -676,10 +676,10 @@ void PanelTest::unitGivesWayOnPropertyEvent_data() {
                                          << "em"
                                          << "rotate"
                                          << "deg";
-    QTest::newRow("an empty box stays empty") << "margin"
-                                              << ""
-                                              << "animation-delay"
-                                              << "";
+    QTest::newRow("an empty box takes the first unit") << "margin"
+                                                       << ""
+                                                       << "animation-delay"
+                                                       << "s";
     QTest::newRow("hidden box keeps its unit") << "transition-delay"
                                                << "ms"
                                                << "z-index"
