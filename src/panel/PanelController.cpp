@@ -14,6 +14,8 @@
 
 namespace quorvel::panel {
 
+using namespace Qt::StringLiterals;
+
 namespace {
 
 constexpr int SelectorBox = 0;
@@ -121,6 +123,8 @@ void PanelController::dispatch(int index) {
         suppressValueClick_ = true;
     ShowCurrentValue();
     suppressValueClick_ = false;
+    if (index != ValueBox && onValueSource)
+        onValueSource(valueSource_);
 }
 
 void PanelController::selectorEvent() {
@@ -289,6 +293,19 @@ void PanelController::ShowCurrentValue() {
     // A space the user is typing inside a value ("1px solid", "'MS Gothic'") must not be taken away.
     if (trimmedBlanks(controls_.value.text()) != trimmedBlanks(value))
         controls_.value.setText(value);
+    showValueSource();
+}
+
+// A value that a group gives, or a block other than the one edits go to, is named with where it stands: an edit
+// would not change that declaration, and clearing the value shows it again.
+void PanelController::showValueSource() {
+    std::u16string selector = toU16(controls_.selector.text());
+    const mdlCSS::ValueSource source =
+        mdlCSS::FindValueSource(toU16(controls_.text.text()), selector, toU16(controls_.property.text()));
+    valueSource_ = source.elsewhere ? u"「"_s + toQString(source.selectorList) + u"」（"_s +
+                                          QString::number(source.line) + u" 行目）の指定です。"_s
+                                    : QString();
+    controls_.value.setToolTip(valueSource_);
 }
 
 // Moves a known unit from the end of `value` into the unit box, the longest that fits ("1.5rem" is 1.5 and rem)

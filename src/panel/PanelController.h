@@ -42,12 +42,20 @@ public:
 
     // Shows the value the text holds for the selector and the property box's texts: reads it with GetStyleValue,
     // moves a known unit at its end into the unit box when that box is shown, and puts the rest into the value box
-    // unless the box already holds it apart from leading and trailing blanks. The Change events this raises only
+    // unless the box already holds it apart from leading and trailing blanks; the value box's tooltip says where
+    // the value comes from when edits would go elsewhere. The Change events this raises only
     // keep the value's description in step: nothing is written into the text while it runs. Runs after every
     // change of the text and after each selector, property and value event.
     void ShowCurrentValue();
 
     bool suppressValueClick() const { return suppressValueClick_; }
+
+    // Where the value shown comes from, when that is a group or a block other than the one edits go to, as
+    // 「h1, .h1」（218 行目）の指定です。; empty otherwise. The value box's tooltip says the same.
+    QString valueSource() const { return valueSource_; }
+    // Called after each selector and property event with valueSource(), for the status bar; an empty text means
+    // that nothing is to be said.
+    std::function<void(const QString& text)> onValueSource;
     // Joins the commits of one value into one undo step.
     CommitMerge& commitMerge() { return commitMerge_; }
 
@@ -61,6 +69,7 @@ private:
     void describeValue();
     void commit();
     void splitUnit(QString& value);
+    void showValueSource();
     void rawCommit();
     void writeDeclaration(const QString& value, bool collapse, bool mayJoin);
     ui::TextBox::UndoStep undoStep(bool mayJoin);
@@ -81,6 +90,7 @@ private:
     std::optional<catalog::Units> unitList_; // the units the unit box lists
     bool valueInfoIsMeaning_ = false;        // the value label shows a keyword's meaning
     CommitMerge commitMerge_;
+    QString valueSource_;
 };
 
 } // namespace quorvel::panel

@@ -282,6 +282,17 @@ void frmMain::createPanel() {
                                       *infoLabels_[0], *infoLabels_[1], *infoLabels_[2], *colorButton_, *okButton_,
                                       *textBox_},
         cdl_, [this] { return quorvel::settings::isOn(Setting_ErazeDoubleNL); });
+    panel_->onValueSource = [this](const QString& text) { sayValueSource(text); };
+}
+
+// After a selector or property event: where the value shown comes from, or, when it comes from where edits go,
+// nothing (and what was said of the last one goes).
+void frmMain::sayValueSource(const QString& text) {
+    if (!text.isEmpty())
+        platform_.setStatusText(text);
+    else if (!valueSourceSaid_.isEmpty() && platform_.statusText() == valueSourceSaid_)
+        platform_.setStatusText(QString());
+    valueSourceSaid_ = text;
 }
 
 void frmMain::createDocumentsAndSettings() {

@@ -176,6 +176,7 @@ private:
     void showSamplePage();
     void pickFromPage(bool on);
     void pickingEnded();
+    void sayValueSource(const QString& text);
     void selectorPicked(const QString& selector);
     void leavePreview();
     void checkDeclarations(const QString& text);
@@ -219,7 +220,8 @@ private:
     std::unique_ptr<quorvel::ui::LiveRefresh> liveRefresh_;
     std::unique_ptr<quorvel::ui::PageCommands> pageCommands_;
     std::unique_ptr<quorvel::ui::DroppedDeclarations> dropped_;
-    int droppedSaid_ = 0; // the count of dropped declarations the status bar last said
+    int droppedSaid_ = 0;     // the count of dropped declarations the status bar last said
+    QString valueSourceSaid_; // where the value shown comes from, as the status bar last said it
     std::unique_ptr<quorvel::documents::RecentFiles> recent_;
     std::unique_ptr<quorvel::documents::DocumentCommands> documents_;
     std::unique_ptr<quorvel::settings::OptionStore> options_;

@@ -61,6 +61,10 @@ private slots:
     void colorWithTransparencyIsWrittenAsRgb();
     void commitsOfOneValueAreOneUndoStep_data();
     void commitsOfOneValueAreOneUndoStep();
+    void editsLandWhereTheBrowserLooks();
+    void saysWhereAValueComesFrom();
+    void clearingShowsWhatStillApplies();
+    void elementNamesIgnoreCase();
 
 private:
     std::unique_ptr<PanelFixture> f_;
@@ -799,6 +803,85 @@ void PanelTest::commitsOfOneValueAreOneUndoStep() {
     }
     QCOMPARE(f.text.text(), before);
     QCOMPARE(f.valueBox->currentText(), QStringLiteral("0")); // the panel shows the value read back
+}
+
+// A framework sheet: the headings grouped for their margins, then h1 in a group of its own for its size.
+static const QString frameworkSheet = QStringLiteral("h6, .h6, h5, .h5, h4, .h4, h3, .h3, h2, .h2, h1, .h1 {\r\n"
+                                                     "  margin-top: 0;\r\n"
+                                                     "}\r\n"
+                                                     "h1, .h1 {\r\n"
+                                                     "  font-size: calc(1.375rem + 1.5vw);\r\n"
+                                                     "}\r\n");
+
+void PanelTest::editsLandWhereTheBrowserLooks() {
+    PanelFixture& f = *f_;
+    f.load(frameworkSheet);
+    f.type(f.selectorBox, QStringLiteral("h1"));
+    f.choose(f.propertyBox, QStringLiteral("font-size"));
+    QCOMPARE(f.value.text(), QStringLiteral("calc(1.375rem + 1.5vw)"));
+
+    f.choose(f.unitBox, QStringLiteral("px"));
+    f.type(f.valueBox, QStringLiteral("40"));
+
+    // The groups stay as they were; a block of h1's own comes last, where it wins.
+    QCOMPARE(f.text.text(), frameworkSheet + QStringLiteral("h1 {\r\n  font-size : 40px;\r\n}\r\n"));
+    QCOMPARE(f.value.text(), QStringLiteral("40"));
+    QCOMPARE(f.unit.text(), QStringLiteral("px"));
+}
+
+void PanelTest::saysWhereAValueComesFrom() {
+    PanelFixture& f = *f_;
+    QStringList said;
+    f.panel->onValueSource = [&said](const QString& text) { said << text; };
+    f.load(frameworkSheet);
+    QCOMPARE(f.value.toolTip(), QString()); // BODY color: nothing applies
+
+    f.type(f.selectorBox, QStringLiteral("h1"));
+    QCOMPARE(said.last(), QString());
+    f.choose(f.propertyBox, QStringLiteral("font-size"));
+    const QString fromGroup = QStringLiteral("「h1, .h1」（5 行目）の指定です。");
+    QCOMPARE(f.value.toolTip(), fromGroup);
+    QCOMPARE(said.last(), fromGroup);
+
+    // A typed value says nothing in the status bar; its own block is where edits go, so the tooltip goes.
+    const qsizetype before = said.size();
+    f.type(f.valueBox, QStringLiteral("2em"));
+    QCOMPARE(said.size(), before);
+    QCOMPARE(f.value.toolTip(), QString());
+
+    f.choose(f.propertyBox, QStringLiteral("margin-top"));
+    QCOMPARE(said.last(),
+             QStringLiteral("「h6, .h6, h5, .h5, h4, .h4, h3, .h3, h2, .h2, h1, .h1」（2 行目）の指定です。"));
+    f.type(f.selectorBox, QStringLiteral("p"));
+    QCOMPARE(said.last(), QString());
+    QCOMPARE(f.value.toolTip(), QString());
+}
+
+void PanelTest::clearingShowsWhatStillApplies() {
+    PanelFixture& f = *f_;
+    f.load(frameworkSheet + QStringLiteral("h1 {\r\n  margin-top : 8px;\r\n}\r\n"));
+    f.type(f.selectorBox, QStringLiteral("h1"));
+    f.choose(f.propertyBox, QStringLiteral("margin-top"));
+    QCOMPARE(f.value.text(), QStringLiteral("8"));
+    QCOMPARE(f.value.toolTip(), QString());
+
+    f.choose(f.valueBox, QString());
+
+    QCOMPARE(f.text.text(), frameworkSheet);
+    QCOMPARE(f.value.text(), QStringLiteral("0"));
+    QVERIFY(f.value.toolTip().startsWith(QStringLiteral("「h6, .h6,")));
+}
+
+void PanelTest::elementNamesIgnoreCase() {
+    PanelFixture& f = *f_;
+    f.load(QStringLiteral("ul { color : red; }\r\n"));
+    f.choose(f.selectorBox, QStringLiteral("UL"));
+    f.choose(f.propertyBox, QStringLiteral("color"));
+    QCOMPARE(f.value.text(), QStringLiteral("red"));
+
+    f.type(f.valueBox, QStringLiteral("blue"));
+
+    QCOMPARE(f.text.text(), QStringLiteral("ul { color : blue; }\r\n"));
 }
 
 QTEST_MAIN(PanelTest)

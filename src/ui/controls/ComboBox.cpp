@@ -110,6 +110,15 @@ void ComboBox::setWidth(int width) {
     box_->resize(width, box_->height());
 }
 
+QString ComboBox::toolTip() const {
+    return box_->toolTip();
+}
+
+// The line edit shows the box's own tooltip when it has none.
+void ComboBox::setToolTip(const QString& tip) {
+    box_->setToolTip(tip);
+}
+
 bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
     // Scrolling over a box that the user is not working in must not change its value.
     if (watched == box_ && event->type() == QEvent::Wheel && !box_->hasFocus()) {

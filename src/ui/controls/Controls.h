@@ -44,6 +44,8 @@ public:
     void setShown(bool shown);
     int width() const;
     void setWidth(int width);
+    QString toolTip() const;
+    void setToolTip(const QString& tip);
 
     std::function<void()> onClick;
     std::function<void()> onChange;
