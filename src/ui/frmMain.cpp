@@ -525,6 +525,7 @@ void frmMain::pickingEnded() {
 
 // Out of sight, the preview neither picks nor judges the text.
 void frmMain::leavePreview() {
+    liveRefresh_->cancel();
     wbbPreview_->setPicking(false);
     dropped_->clear();
     reportDropped(0);

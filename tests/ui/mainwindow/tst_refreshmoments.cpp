@@ -81,6 +81,7 @@ void RefreshMomentsTest::editsNewAndSaveDoNotRefresh() {
     Fixture f;
     f.window->mnuView_Click(3);
     f.forget();
+    // Not at once, that is: the live refresh that follows the text comes only after its wait.
 
     f.window->textBox().setText(u"H1 {\r\n}\r\n"_s);               // typing, as far as the preview is concerned
     QTest::keyClicks(f.window->cmbStyle(2)->lineEdit(), u"red"_s); // the panel writing a declaration

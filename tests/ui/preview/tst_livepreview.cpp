@@ -147,7 +147,10 @@ void TestLivePreview::scrollIsKeptAcrossLiveRefreshes() {
 void TestLivePreview::hiddenPreviewDoesNotFollow() {
     Fixture f;
     f.showView(3);
-    f.window->mnuView_Click(0);
+    QTest::keyClicks(f.window->txtCSS(), u"H1{}"_s);
+    QVERIFY(f.window->liveRefresh().isWaiting());
+    f.window->mnuView_Click(0); // a wait under way ends with the preview out of sight
+    QVERIFY(!f.window->liveRefresh().isWaiting());
     QFile::remove(f.dir.filePath(u"temp.css"_s));
     QTest::keyClicks(f.window->txtCSS(), u"P{}"_s);
     QVERIFY(!f.window->liveRefresh().isWaiting());
