@@ -32,6 +32,7 @@ namespace {
 using namespace Qt::StringLiterals;
 
 const QString welcomeText = u"Onra. Quorvel 2 へようこそ。"_s;
+const QString maximizedKey = u"window/maximized"_s;
 const QString tabHintText = u"Tab で字下げ、Ctrl+Tab で次の項目へ移動します。"_s;
 const QString pickingText = u"ページの要素をクリックすると、そのセレクタを選びます。（Esc で終了）"_s;
 
@@ -372,6 +373,7 @@ void frmMain::startUp() {
     cdl_.setFilter(quorvel::documents::styleSheetFilter());
     readRecentFiles();
     readOptions();
+    restoreMaximized();
     // The window is centred when it is first shown, once its size is settled.
     quorvel::centreWhenFirstShown(*this);
 }
@@ -404,6 +406,22 @@ void frmMain::readRecentFiles() {
 
 void frmMain::readOptions() {
     options_->readAtStart();
+}
+
+// Option.dat keeps the normal size; whether the window was maximized over it is kept in State.ini, and like the
+// size it comes back only when the window's option says so.
+void frmMain::restoreMaximized() {
+    if (quorvel::settings::isOn(Setting_WindowLoad) && state_.value(maximizedKey).toBool())
+        setWindowState(windowState() | Qt::WindowMaximized);
+}
+
+bool frmMain::writeWindowState() {
+    state_.setValue(maximizedKey, isMaximized());
+    return state_.sync();
+}
+
+QSize frmMain::outerSize() const {
+    return isMaximized() || isFullScreen() ? normalGeometry().size() : geometry().size();
 }
 
 void frmMain::centreOnScreen() {
@@ -615,17 +633,21 @@ bool frmMain::queryUnload() {
     const bool cancelled = !documents_->queryClose();
     if (!cancelled)
         recovery_->remove(); // saved, or dropped by the user's answer
-    const bool optionsWritten = runCloseSteps();
-    if (cancelled && !optionsWritten)
-        platform_.setStatusText(quorvel::settings::OptionStore::failureText());
+    const QString failure = runCloseSteps();
+    if (cancelled && !failure.isEmpty())
+        platform_.setStatusText(failure);
     return !cancelled;
 }
 
-// The steps after the prompt, which run also when it was cancelled. False when Option.dat was not written.
-bool frmMain::runCloseSteps() {
+// The steps after the prompt, which run also when it was cancelled. What could not be written, for a window
+// that stays open to tell; "" when all was.
+QString frmMain::runCloseSteps() {
     optionDialog_->unload();
     recent_->write();
-    return options_->writeAtClose();
+    const bool stateWritten = writeWindowState();
+    if (!options_->writeAtClose())
+        return quorvel::settings::OptionStore::failureText();
+    return stateWritten ? QString() : u"State.ini に書き込めません。"_s;
 }
 
 void frmMain::keepRecoveryCopy() {

@@ -139,6 +139,8 @@ private:
     void startUp();
     void readRecentFiles();
     void readOptions();
+    void restoreMaximized();
+    bool writeWindowState();
 
     quorvel::documents::DocumentHost& documentHost() { return *this; }
     quorvel::settings::SettingsHost& settingsHost() { return *this; }
@@ -157,13 +159,14 @@ private:
     void setSetting(quorvel::settings::Setting which, const QString& value) override;
     QString viewMode() const override { return ViewMode; }
     void runViewCommand(int item) override { mnuView_Click(item); }
-    QSize outerSize() const override { return geometry().size(); }
+    // A maximized window tells its normal size: Option.dat keeps the size it is restored to.
+    QSize outerSize() const override;
     void setOuterSize(const QSize& size) override { resize(size); }
     QSize minimumOuterSize() const override { return minimumSize(); }
     QSize availableScreenSize() const override;
     void centreOnScreen() override;
     void commitData(QSessionManager& manager);
-    bool runCloseSteps();
+    QString runCloseSteps();
 
     void showRecentEntries(const QStringList& entries);
     void openDropped(const QStringList& files);
