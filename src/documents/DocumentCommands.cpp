@@ -4,6 +4,7 @@
 #include "RecentFiles.h"
 #include "Recovery.h"
 #include "UnholdableCharacters.h"
+#include "engine/LongLines.h"
 #include "platform/CommonDialog.h"
 #include "platform/Platform.h"
 
@@ -20,6 +21,10 @@ QString programTitle() {
 }
 QString captionFor(const QString& path) {
     return programTitle() + QStringLiteral(" - [") + path + QLatin1Char(']');
+}
+
+std::u16string_view view(const QString& text) {
+    return {reinterpret_cast<const char16_t*>(text.utf16()), static_cast<std::size_t>(text.size())};
 }
 
 QString notRegularText(const QString& path) {
@@ -108,7 +113,7 @@ void DocumentCommands::newDocument() {
     savedText_.clear();
     encoding_ = Encoding::Cp932;
     lineStyle_ = LineStyle::CrLf;
-    host_.replaceText(QString());
+    putText(QString());
 }
 
 void DocumentCommands::open() {
@@ -171,7 +176,7 @@ void DocumentCommands::restore(const RecoveryCopy& copy) {
         const ReadResult file = readTextFile(copy.fileName, EncodingChoice{std::nullopt, copy.encoding});
         saved = file.ok ? file.text : QString();
     }
-    host_.replaceText(copy.text);
+    putText(copy.text);
     savedText_ = saved;
     fileName_ = copy.fileName;
     encoding_ = copy.encoding;
@@ -257,14 +262,37 @@ bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choic
     const bool escape = findUnholdableCharacters(file.text).count > 0;
     if (escape && !askToEscapeUnholdable(path, file.text))
         return false;
-    host_.replaceText(escape ? escapeUnholdableCharacters(file.text) : file.text);
+    QString text = escape ? escapeUnholdableCharacters(file.text) : file.text;
+    bool changed = escape;
+    if (const std::size_t longest = css::longestLine(view(text)); longest > LongLine && askToFormat(longest)) {
+        text = QString::fromStdU16String(css::formatLongLines(view(text), LongLine));
+        changed = true;
+    }
+    putText(text);
     // A text changed on the way in differs from its file, and so counts as modified.
-    savedText_ = escape ? file.text : host_.text();
+    savedText_ = changed ? file.text : host_.text();
     encoding_ = file.encoding;
     lineStyle_ = file.lfOnly ? LineStyle::Lf : LineStyle::CrLf;
     nameDocument(path, statusText);
+    if (readOnly_)
+        platform_.setStatusText(
+            QStringLiteral("とても長い行があるため、読み取り専用で開きました（行は折り返して表示しています）。　[") +
+            path + QLatin1Char(']'));
     host_.documentOpened();
     return true;
+}
+
+// A line the text box cannot edit without freezing makes the view read-only, with its lines wrapped.
+void DocumentCommands::putText(const QString& text) {
+    readOnly_ = css::longestLine(view(text)) > LongLine;
+    host_.setReadOnlyView(readOnly_);
+    host_.replaceText(text);
+}
+
+bool DocumentCommands::askToFormat(std::size_t longest) {
+    const QString question =
+        QStringLiteral("とても長い行があります（最長 %1 文字）。読みやすく整形して開きますか？").arg(longest);
+    return platform_.askYesNo(question, QStringLiteral("ファイルを開く")) == Platform::Answer::Yes;
 }
 
 // The text box would turn these characters into line breaks without a word: the user decides first.

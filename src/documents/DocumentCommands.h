@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <cstddef>
+
 namespace quorvel {
 class CommonDialog;
 class Platform;
@@ -70,6 +72,11 @@ public:
     fileio::Encoding encoding() const { return encoding_; }
     fileio::LineStyle lineStyle() const { return lineStyle_; }
     bool isModified() const;
+    // Shown read-only: the text has a line too long for the text box to edit.
+    bool isReadOnly() const { return readOnly_; }
+
+    // A line longer than this many characters is too long to edit.
+    static constexpr std::size_t LongLine = 20000;
 
 private:
     bool chooseSaveEncoding(const QString& text, fileio::Encoding* encoding);
@@ -80,6 +87,8 @@ private:
     bool askToEscapeUnholdable(const QString& path, const QString& text);
     QString openFailureText(const QString& path, const fileio::ReadResult& file,
                             const fileio::EncodingChoice& choice) const;
+    bool askToFormat(std::size_t longest);
+    void putText(const QString& text);
     void showFailure(const QString& message, const QString& reason);
     void nameDocument(const QString& path, const QString& statusText);
 
@@ -92,6 +101,7 @@ private:
     QString savedText_;
     fileio::Encoding encoding_ = fileio::Encoding::Cp932;
     fileio::LineStyle lineStyle_ = fileio::LineStyle::CrLf;
+    bool readOnly_ = false;
 };
 
 } // namespace quorvel::documents

@@ -30,6 +30,10 @@ public:
     // choice. A window that keeps nothing needs neither.
     virtual std::optional<fileio::Encoding> rememberedEncoding(const QString& /*path*/) const { return std::nullopt; }
     virtual void rememberEncoding(const QString& /*path*/, fileio::Encoding /*encoding*/) {}
+
+    // Shows the next text read-only with its lines wrapped (true), for a line too long to edit, or as usual. Called
+    // before replaceText, so that the text box lays the text out once.
+    virtual void setReadOnlyView(bool /*readOnly*/) {}
 };
 
 } // namespace quorvel::documents

@@ -702,6 +702,13 @@ std::optional<quorvel::fileio::Encoding> frmMain::rememberedEncoding(const QStri
     return std::nullopt;
 }
 
+// A line of many thousand characters costs the text box a full layout at every keystroke: such a text is shown
+// read-only, wrapped, which it lays out once.
+void frmMain::setReadOnlyView(bool readOnly) {
+    txtCSS_->setReadOnly(readOnly);
+    txtCSS_->setLineWrapMode(readOnly ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
 void frmMain::rememberEncoding(const QString& path, quorvel::fileio::Encoding encoding) {
     state_.setValue(encodingKey(path), encoding == quorvel::fileio::Encoding::Cp932 ? u"Shift_JIS"_s : u"UTF-8"_s);
 }

@@ -153,6 +153,7 @@ private:
     void closeWindow() override { close(); }
     std::optional<quorvel::fileio::Encoding> rememberedEncoding(const QString& path) const override;
     void rememberEncoding(const QString& path, quorvel::fileio::Encoding encoding) override;
+    void setReadOnlyView(bool readOnly) override;
 
     // SettingsHost
     QString setting(quorvel::settings::Setting which) const override;

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QMap>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -50,8 +51,12 @@ public:
     QString text() const override { return text_; }
     void replaceText(const QString& text) override {
         text_ = text;
+        readOnlyWhenReplaced = readOnly;
         ++replaced;
     }
+    bool readOnly = false;
+    bool readOnlyWhenReplaced = false;
+    void setReadOnlyView(bool on) override { readOnly = on; }
     void setCaption(const QString& text) override { caption = text; }
     void documentOpened() override { ++opened; }
     void closeWindow() override { ++closeRequested; }
@@ -145,6 +150,8 @@ private slots:
     void reopenAsksFirst();
     void reopenFailureChangesNothing();
     void rememberedEncodingIsUsed();
+    void longLines_data();
+    void longLines();
 };
 
 // The prompt guards New, Open, a recent entry and the close. Rows: what the user answers.
@@ -899,6 +906,58 @@ void TestDocumentCommands::rememberedEncodingIsUsed() {
     QVERIFY(f.commands.OpenStyleSheet());
     QCOMPARE(f.window.text_, QStringLiteral("/* ﾃｽ */\r\n"));
     QCOMPARE(f.commands.encoding(), Encoding::Cp932);
+}
+
+// A minified sheet on one line of over 20,000 characters.
+QByteArray minified() {
+    QByteArray sheet;
+    for (int i = 0; sheet.size() <= 20000; ++i)
+        sheet += ".c" + QByteArray::number(i) + "{color:red;margin:0 auto}";
+    return sheet;
+}
+
+void TestDocumentCommands::longLines_data() {
+    QTest::addColumn<Platform::Answer>("answer");
+    QTest::newRow("Yes formats") << Platform::Answer::Yes;
+    QTest::newRow("No opens read-only") << Platform::Answer::No;
+}
+
+void TestDocumentCommands::longLines() {
+    QFETCH(Platform::Answer, answer);
+    const QByteArray sheet = minified();
+
+    Fixture f;
+    writeBytes(f.path("min.css"), sheet);
+    f.dialog.setFileName(f.path("min.css"));
+    f.platform.answers = {answer};
+    QVERIFY(f.commands.OpenStyleSheet());
+    QCOMPARE(
+        f.platform.asked.last().text,
+        QStringLiteral("とても長い行があります（最長 %1 文字）。読みやすく整形して開きますか？").arg(sheet.size()));
+    QCOMPARE(f.platform.asked.last().title, QStringLiteral("ファイルを開く"));
+    QCOMPARE(f.commands.FileName(), f.path("min.css"));
+
+    if (answer == Platform::Answer::Yes) {
+        QVERIFY(f.window.text_.startsWith(QStringLiteral(".c0{\r\n  color:red;\r\n  margin:0 auto\r\n}\r\n.c1{")));
+        QCOMPARE(QString(f.window.text_).remove(QRegularExpression(QStringLiteral("[\r\n ]"))),
+                 QString::fromLatin1(sheet + "\r\n").remove(QRegularExpression(QStringLiteral("[\r\n ]"))));
+        QVERIFY(f.commands.isModified());
+        QVERIFY(!f.commands.isReadOnly());
+        QVERIFY(!f.window.readOnlyWhenReplaced);
+        QCOMPARE(f.platform.status(), QStringLiteral("読み込みました。　[") + f.path("min.css") + QLatin1Char(']'));
+        return;
+    }
+    QCOMPARE(f.window.text_, QString::fromLatin1(sheet + "\r\n"));
+    QVERIFY(!f.commands.isModified());
+    QVERIFY(f.commands.isReadOnly());
+    QVERIFY(f.window.readOnlyWhenReplaced); // set before the text goes in, so it is laid out once
+    QCOMPARE(f.platform.status(),
+             QStringLiteral("とても長い行があるため、読み取り専用で開きました（行は折り返して表示しています）。　[") +
+                 f.path("min.css") + QLatin1Char(']'));
+
+    f.commands.newDocument();
+    QVERIFY(!f.commands.isReadOnly());
+    QVERIFY(!f.window.readOnly);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentCommands)

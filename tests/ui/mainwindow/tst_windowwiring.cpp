@@ -28,6 +28,7 @@ private slots:
     void openFromMenuShowsTheFileEverywhere();
     void recentEntryFromLastRunOpens();
     void reopenInAnEncodingIsRememberedForTheFile();
+    void longLineOpensReadOnlyAndWrapped();
     void cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles();
     void optionsDialogIsOneWindowAndAppliesCollapseAtOnce();
 };
@@ -103,6 +104,27 @@ void WindowWiringTest::reopenInAnEncodingIsRememberedForTheFile() {
     w.mnuFile(6)->trigger();
     QCOMPARE(w.textBox().text(), u"/* ﾃｽ */\r\n"_s);
     QCOMPARE(w.SavedText(), w.textBox().text());
+}
+
+void WindowWiringTest::longLineOpensReadOnlyAndWrapped() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"min.css"_s);
+    QByteArray sheet;
+    for (int i = 0; sheet.size() <= 20000; ++i)
+        sheet += ".c" + QByteArray::number(i) + "{color:red}";
+    writeBytes(path, sheet);
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+
+    platform.answers = {quorvel::Platform::Answer::No};
+    platform.openAnswers.push_back(path);
+    w.mnuFile(1)->trigger();
+    QVERIFY(w.txtCSS()->isReadOnly());
+    QCOMPARE(w.txtCSS()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+
+    w.mnuFile(0)->trigger(); // New: an ordinary text box again
+    QVERIFY(!w.txtCSS()->isReadOnly());
+    QCOMPARE(w.txtCSS()->lineWrapMode(), QPlainTextEdit::NoWrap);
 }
 
 void WindowWiringTest::cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles() {
