@@ -118,6 +118,37 @@ void BM_GetStyleValue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(base.size()));
 }
 
+// Texts that no sheet should be, each of 100,000 pieces, and a selector of a million characters: a read and a
+// write of each must stay linear (compare the time per character with the sheets above).
+std::u16string pathological(std::int64_t kind) {
+    const char16_t* const pieces[] = {u"/*", u"\"", u"a{", u"a(", u"}"};
+    std::u16string text;
+    if (kind == 5) {
+        text.assign(1'000'000, u'a');
+        return text + u" { color: red }\r\n";
+    }
+    for (int i = 0; i < 100'000; ++i) {
+        text += pieces[kind];
+    }
+    return text;
+}
+
+void BM_Pathological(benchmark::State& state) {
+    const std::u16string base = pathological(state.range(0));
+    const std::u16string selector = state.range(0) == 5 ? base.substr(0, 1'000'000) : u"b";
+    for (auto _ : state) {
+        std::u16string text = base;
+        std::u16string s = selector;
+        std::u16string result = mdlCSS::SetStyle(text, s, u"color", u"blue");
+        s = selector;
+        benchmark::DoNotOptimize(mdlCSS::GetStyleValue(result, s, u"color").data());
+    }
+    static const char* const names[] = {"unclosed comments", "unclosed quotes", "nested blocks", "open brackets",
+                                        "closing braces", "1 MB selector"};
+    state.SetLabel(names[state.range(0)]);
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(base.size()));
+}
+
 void sizes(benchmark::internal::Benchmark* b) {
     b->Arg(30'000)->Arg(300'000)->Arg(3'000'000)->Unit(benchmark::kMicrosecond);
 }
@@ -131,6 +162,7 @@ BENCHMARK(BM_SetStyleRemove)->Apply(sizes);
 BENCHMARK(BM_SetStyleNewBlock)->Apply(sizes);
 BENCHMARK(BM_GetStyleValueFloor)->Apply(sizes);
 BENCHMARK(BM_GetStyleValue)->Apply(sizes);
+BENCHMARK(BM_Pathological)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 // The editor is a long-running process whose heap stays warm. Without this, glibc hands the multi-megabyte
 // buffers back to the kernel after every iteration and each timing mostly measures page faults.

@@ -33,27 +33,26 @@ public:
     QString statusText() const override { return {}; }
 };
 
-// About `length` characters of rules, with the edited rule in the middle.
+// About `length` characters of rules, with the edited rule at the end: every read and write of the engine looks
+// at the whole sheet, and the text box's update of a span near the end is its hardest case.
 QString styleSheet(qsizetype length) {
     QString text;
     int n = 0;
-    while (text.size() < length) {
-        if (n == 200)
-            text += QStringLiteral("BODY {\r\n  color : red;\r\n  margin : 8px;\r\n}\r\n\r\n");
+    while (text.size() < length)
         text +=
             QStringLiteral("DIV.c%1 {\r\n  color : navy;\r\n  margin : 4px;\r\n  padding : 2 %;\r\n}\r\n\r\n").arg(n++);
-    }
+    text += QStringLiteral("BODY {\r\n  color : red;\r\n  margin : 8px;\r\n}\r\n");
     return text;
 }
 
 struct Panel {
-    Panel()
+    explicit Panel(bool collapse)
         : selector(new QComboBox(&window)), property(new QComboBox(&window)), value(new QComboBox(&window)),
           unit(new QComboBox(&window)), selectorInfo(new QLabel(&window)), propertyInfo(new QLabel(&window)),
           valueInfo(new QLabel(&window)), color(new QPushButton(&window)), ok(new QPushButton(&window)),
           text(new QPlainTextEdit(&window)),
           controller({selector, property, value, unit, selectorInfo, propertyInfo, valueInfo, color, ok, text}, dialog,
-                     [] { return true; }) {
+                     [collapse] { return collapse; }) {
         text.widget()->resize(600, 400);
         window.resize(640, 480);
         controller.start();
@@ -69,12 +68,15 @@ struct Panel {
     quorvel::panel::PanelController controller;
 };
 
+// Range 0: the length of the text; range 1: whether the blank-line collapse follows the commit.
 void valueKeystroke(benchmark::State& state) {
-    Panel panel;
+    Panel panel(state.range(1) != 0);
     panel.property.selectItem(panel.property.widget()->findText(QStringLiteral("margin")));
     panel.unit.selectItem(0);
     panel.text.replaceAll(styleSheet(state.range(0)));
     const QString values[] = {QStringLiteral("12"), QStringLiteral("13")};
+    // A first key, not timed: with the collapse on it collapses the whole generated sheet once.
+    panel.value.setText(values[1]);
     int i = 0;
     for (auto _ : state)
         panel.value.setText(values[i++ % 2]); // the same path as a typed key: Change of the value box
@@ -98,8 +100,11 @@ void engineShare(benchmark::State& state) {
 
 } // namespace
 
-BENCHMARK(valueKeystroke)->Arg(30'000)->Arg(300'000)->Unit(benchmark::kMicrosecond);
-BENCHMARK(engineShare)->Arg(30'000)->Arg(300'000)->Unit(benchmark::kMicrosecond);
+BENCHMARK(valueKeystroke)
+    ->ArgsProduct({{30'000, 300'000, 3'000'000}, {0, 1}})
+    ->ArgNames({"chars", "collapse"})
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(engineShare)->Arg(30'000)->Arg(300'000)->Arg(3'000'000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
