@@ -3,6 +3,7 @@
 #include "settings/ViewCodes.h"
 #include "ui/FileDrops.h"
 #include "ui/Fonts.h"
+#include "ui/HelpWindow.h"
 #include "ui/editor/CssHighlighter.h"
 #include "ui/platform/WindowPlacement.h"
 #include "ui/preview/ViewLayout.h"
@@ -193,10 +194,8 @@ void frmMain::createActions() {
     }
     mnuView_.first()->setChecked(true);
 
-    QAction* help = item(u"説明(&H)"_s, this);
-    help->setVisible(false);
-    help->setEnabled(false);
-    mnuTool_ = {item(u"設定(&O)"_s, this), separator(this), help, item(u"バージョン情報(&V)"_s, this)};
+    mnuTool_ = {item(u"設定(&O)"_s, this), separator(this), item(u"説明(&H)"_s, this, QKeySequence(Qt::Key_F1)),
+                item(u"バージョン情報(&V)"_s, this)};
 
     mnuPreviewPage_ = item(u"プレビューするページ(&G)..."_s, this);
     mnuSamplePage_ = item(u"サンプルページ(&S)"_s, this);
@@ -488,8 +487,18 @@ void frmMain::mnuView_Click(int index) {
 void frmMain::mnuTool_Click(int index) {
     if (index == 0)
         optionDialog_->show();
+    else if (index == 2)
+        showHelp();
     else if (index == 3)
         showAbout();
+}
+
+void frmMain::showHelp() {
+    if (!help_) {
+        help_ = new quorvel::ui::HelpWindow(this);
+        help_->setWindowIcon(windowIcon());
+    }
+    help_->showGuide();
 }
 
 void frmMain::showAbout() {

@@ -37,6 +37,10 @@ class QSessionManager;
 class QTimer;
 class QStatusBar;
 
+namespace quorvel::ui {
+class HelpWindow;
+}
+
 // The window is the host of the document commands and of the settings: they reach its text, caption, view
 // and size only through those two small interfaces.
 class frmMain : public QMainWindow, private quorvel::documents::DocumentHost, private quorvel::settings::SettingsHost {
@@ -70,6 +74,8 @@ public:
     quorvel::settings::OptionDialogHolder& optionDialog() const { return *optionDialog_; }
     // State.ini: the one store of the settings Option.dat has no line for, shared with whoever needs one.
     quorvel::settings::StateStore& state() { return state_; }
+    // The guide's window, once F1 or 「説明(&H)」 has asked for it.
+    quorvel::ui::HelpWindow* helpWindow() const { return help_; }
 
     // The controls, by their designed names.
     QWidget* clientArea() const { return client_; }
@@ -188,12 +194,14 @@ private:
     void placeStatusBar();
     void layoutView();
     void showAbout();
+    void showHelp();
 
     QString programFolder_;
     quorvel::settings::StateStore state_;
     quorvel::Platform& platform_;
     quorvel::CommonDialog cdl_;
-    bool shutDownDone_ = false; // the session's end ran the shut-down steps already
+    quorvel::ui::HelpWindow* help_ = nullptr; // made when first asked for
+    bool shutDownDone_ = false;               // the session's end ran the shut-down steps already
 
     QWidget* client_ = nullptr;
     quorvel::ui::CodeEditor* txtCSS_ = nullptr;

@@ -232,7 +232,7 @@ void MainWindowTest::menuItems_data() {
     QTest::newRow("View 3") << 1 << 3 << u"コード / プレビュー"_s << QKeySequence(Qt::Key_F9) << true << true << false;
     QTest::newRow("Tool 0") << 2 << 0 << u"設定(&O)"_s << none << true << true << false;
     QTest::newRow("Tool 1") << 2 << 1 << u"-"_s << none << true << true << false;
-    QTest::newRow("Tool 2") << 2 << 2 << u"説明(&H)"_s << none << false << false << false;
+    QTest::newRow("Tool 2") << 2 << 2 << u"説明(&H)"_s << QKeySequence(Qt::Key_F1) << true << true << false;
     QTest::newRow("Tool 3") << 2 << 3 << u"バージョン情報(&V)"_s << none << true << true << false;
 }
 
