@@ -11,6 +11,13 @@ QString json(const QJsonArray& array) {
     return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
 }
 
+// `text` as a JSON string, quotes included: safe to embed in a script whatever it holds.
+QString jsonString(const QString& text) {
+    QJsonArray array;
+    array.append(text);
+    return json(array).sliced(1).chopped(1);
+}
+
 // `function` (a function expression) called with `arguments`, each turned into JSON.
 QString call(const char* function, const QJsonArray& arguments) {
     const QString list = json(arguments);
@@ -43,8 +50,7 @@ QString pointLinksAt(const QString& documentPath, const QString& sheet) {
     window.quorvelLinksPointed = pointed;
 }))");
     return QStringLiteral("%1(%2(%3), %4)")
-        .arg(function, QLatin1String(isDocumentFunction), json({documentPath}).sliced(1).chopped(1),
-             json({sheet}).sliced(1).chopped(1));
+        .arg(function, QLatin1String(isDocumentFunction), jsonString(documentPath), jsonString(sheet));
 }
 
 QString reachedOnlyByImport(const QString& documentPath) {
@@ -71,8 +77,7 @@ QString reachedOnlyByImport(const QString& documentPath) {
     }
     return false;
 }))");
-    return QStringLiteral("%1(%2(%3))")
-        .arg(function, QLatin1String(isDocumentFunction), json({documentPath}).sliced(1).chopped(1));
+    return QStringLiteral("%1(%2(%3))").arg(function, QLatin1String(isDocumentFunction), jsonString(documentPath));
 }
 
 QString outlineAt(QPoint place) {

@@ -96,7 +96,9 @@ private slots:
     void gotFocusOnTabAndClickOnly();
     void tabOrderSurvivesRefreshes();
     void scrollIsKeptAcrossRefreshes();
+    void relativeAddressesLeadFromTheDocument_data();
     void relativeAddressesLeadFromTheDocument();
+    void ownPageShowsTheUnsavedText_data();
     void ownPageShowsTheUnsavedText();
     void documentReachedOnlyByImportShowsAsSaved();
     void linksAreFollowedInsideThePagesFolderOnly();
@@ -376,8 +378,13 @@ void TestPreviewPaneWebEngine::scrollIsKeptAcrossRefreshes() {
     QCOMPARE(evaluate("window.scrollY").toInt(), 0);
 }
 
+void TestPreviewPaneWebEngine::relativeAddressesLeadFromTheDocument_data() {
+    ownPageShowsTheUnsavedText_data();
+}
+
 void TestPreviewPaneWebEngine::relativeAddressesLeadFromTheDocument() {
-    const Site site(folder_->filePath(QStringLiteral("site")));
+    QFETCH(QString, folder);
+    const Site site(folder_->filePath(folder));
     // The sample page, styled by a document saved in the site: the image lies beside the document.
     preview_->setDocumentFile(site.document());
     refreshAndWait(rule("H1", "background-image", "url(\"img/dot.png\")"));
@@ -396,8 +403,17 @@ void TestPreviewPaneWebEngine::relativeAddressesLeadFromTheDocument() {
              "url(\"" + QUrl::fromLocalFile(folder_->filePath("img/dot.png")).toString(QUrl::FullyEncoded) + "\")");
 }
 
+void TestPreviewPaneWebEngine::ownPageShowsTheUnsavedText_data() {
+    QTest::addColumn<QString>("folder");
+    QTest::newRow("plain") << QStringLiteral("site");
+    // Characters that a file: address encodes, and ones that would end a script's string.
+    QTest::newRow("Japanese and a space") << QStringLiteral("サイト 1");
+    QTest::newRow("quotes, brackets, percent") << QStringLiteral("it's \"old\" (100%)");
+}
+
 void TestPreviewPaneWebEngine::ownPageShowsTheUnsavedText() {
-    const Site site(folder_->filePath(QStringLiteral("site")));
+    QFETCH(QString, folder);
+    const Site site(folder_->filePath(folder));
     preview_->setDocumentFile(site.document());
     preview_->setPage(site.page());
     QSignalSpy notices(preview_.get(), &Preview::notice);
