@@ -157,6 +157,7 @@ frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWid
     createActions();
     createMenus();
     createPanel();
+    createEditMenu();
     createDocumentsAndSettings();
     const int menuHeight = menuBar()->sizeHint().height();
     // Small enough for any use, large enough that the menu bar and the status bar stay whole.
@@ -221,6 +222,7 @@ void frmMain::createMenus() {
         if (fileEntries()[i].kind != FileEntry::Kind::SubmenuItem)
             menu_[0]->addAction(mnuFile_[qsizetype(i)]);
     }
+    editMenu_ = menuBar()->addMenu(u"編集(&E)"_s); // its items come with the text box
     menu_[1] = menuBar()->addMenu(u"表示(&V)"_s);
     menu_[1]->addActions(mnuView_);
     menu_[1]->addSeparator();
@@ -293,6 +295,14 @@ void frmMain::sayValueSource(const QString& text) {
     else if (!valueSourceSaid_.isEmpty() && platform_.statusText() == valueSourceSaid_)
         platform_.setStatusText(QString());
     valueSourceSaid_ = text;
+}
+
+void frmMain::createEditMenu() {
+    findBar_ = new quorvel::ui::FindBar(txtCSS_);
+    goToLine_ = new quorvel::ui::GoToLineBar(txtCSS_);
+    editCommands_ = new quorvel::ui::EditCommands(this, txtCSS_, findBar_, goToLine_);
+    editMenu_->addActions(editCommands_->actions());
+    connect(editMenu_, &QMenu::aboutToShow, editCommands_, &quorvel::ui::EditCommands::updateStates);
 }
 
 void frmMain::createDocumentsAndSettings() {

@@ -14,6 +14,9 @@
 #include "settings/StateStore.h"
 #include "ui/controls/Controls.h"
 #include "ui/editor/CodeEditor.h"
+#include "ui/editor/EditCommands.h"
+#include "ui/editor/FindBar.h"
+#include "ui/editor/GoToLineBar.h"
 #include "ui/preview/DroppedDeclarations.h"
 #include "ui/preview/LiveRefresh.h"
 #include "ui/preview/PageCommands.h"
@@ -92,6 +95,11 @@ public:
 
     // The menus and their items; separators count as items.
     QMenu* menu(int index) const { return menu_.at(index); }
+    // The Edit menu stands between File and View; its items act on the text and the focused field.
+    QMenu* editMenu() const { return editMenu_; }
+    quorvel::ui::EditCommands& editCommands() const { return *editCommands_; }
+    quorvel::ui::FindBar* findBar() const { return findBar_; }
+    quorvel::ui::GoToLineBar* goToLineBar() const { return goToLine_; }
     QAction* mnuFile(int index) const { return mnuFile_.at(index); }
     QAction* mnuView(int index) const { return mnuView_.at(index); }
     QAction* mnuTool(int index) const { return mnuTool_.at(index); }
@@ -140,6 +148,7 @@ private:
     void createTextAndPreview();
     void createStatusBar();
     void createDocumentsAndSettings();
+    void createEditMenu();
     void setDesignedTabOrder();
 
     void startUp();
@@ -205,6 +214,9 @@ private:
 
     QWidget* client_ = nullptr;
     quorvel::ui::CodeEditor* txtCSS_ = nullptr;
+    quorvel::ui::FindBar* findBar_ = nullptr;
+    quorvel::ui::GoToLineBar* goToLine_ = nullptr;
+    quorvel::ui::EditCommands* editCommands_ = nullptr;
     std::array<QComboBox*, 4> cmbStyle_{};
     std::array<QLabel*, 3> lbl_{};
     std::array<QLabel*, 3> lblInfo_{};
@@ -215,6 +227,7 @@ private:
     QLabel* statusLabel_ = nullptr;
 
     std::array<QMenu*, 3> menu_{};
+    QMenu* editMenu_ = nullptr;
     QList<QAction*> mnuFile_;
     QList<QAction*> mnuView_;
     QList<QAction*> mnuTool_;

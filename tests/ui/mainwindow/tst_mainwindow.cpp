@@ -192,11 +192,12 @@ void MainWindowTest::windowOpensCentredWithDesignedClientArea() {
 
 void MainWindowTest::menuTitles() {
     const QList<QAction*> menus = f_->window.menuBar()->actions();
-    QCOMPARE(menus.size(), 3);
-    const QStringList titles{u"ファイル(&F)"_s, u"表示(&V)"_s, u"ツール(&T)"_s};
-    for (int i = 0; i < 3; ++i) {
+    QCOMPARE(menus.size(), 4);
+    // The Edit menu stands between File and View; the designed menus keep their numbers.
+    const QStringList titles{u"ファイル(&F)"_s, u"編集(&E)"_s, u"表示(&V)"_s, u"ツール(&T)"_s};
+    for (int i = 0; i < 4; ++i) {
         QCOMPARE(menus[i]->text(), titles[i]);
-        QCOMPARE(menus[i]->menu(), f_->window.menu(i));
+        QCOMPARE(menus[i]->menu(), i == 1 ? f_->window.editMenu() : f_->window.menu(i == 0 ? 0 : i - 1));
     }
     QCOMPARE(f_->window.mnuFileCount(), 16);
     QCOMPARE(f_->window.mnuViewCount(), 4);

@@ -1,0 +1,400 @@
+#include "FindBar.h"
+
+#include "CodeEditor.h"
+
+#include <QCheckBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTextBlock>
+#include <QTextDocument>
+#include <QTimer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+namespace quorvel::ui {
+
+namespace {
+
+using namespace Qt::StringLiterals;
+
+constexpr int MaxDecoratedMatches = 2000; // beyond that the count still says how many there are
+constexpr int RecountDelayMs = 150;
+
+// A whole word stands between characters that cannot be part of a CSS name ("color" is not in "background-color").
+const QString wordStart = u"(?<![\\w-])(?:"_s;
+const QString wordEnd = u")(?![\\w-])"_s;
+
+QPushButton* button(const QString& caption, QWidget* parent) {
+    auto* push = new QPushButton(caption, parent);
+    push->setAutoDefault(false);
+    push->setFocusPolicy(Qt::TabFocus);
+    return push;
+}
+
+QHBoxLayout* rowLayout(QWidget* row) {
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(4, 2, 4, 2);
+    layout->setSpacing(4);
+    return layout;
+}
+
+} // namespace
+
+FindBar::FindBar(CodeEditor* editor) : editor_(editor) {
+    setObjectName(u"findBar"_s);
+    auto* rows = new QVBoxLayout(this);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+
+    auto* searchRow = new QWidget(this);
+    QHBoxLayout* layout = rowLayout(searchRow);
+    search_ = new QLineEdit(searchRow);
+    search_->setObjectName(u"findText"_s);
+    search_->setPlaceholderText(u"検索する文字列"_s);
+    search_->setClearButtonEnabled(true);
+    search_->setMinimumWidth(90);
+    search_->installEventFilter(this);
+    QPushButton* previous = button(u"前へ"_s, searchRow);
+    QPushButton* next = button(u"次へ"_s, searchRow);
+    case_ = new QCheckBox(u"大文字と小文字を区別"_s, searchRow);
+    word_ = new QCheckBox(u"単語単位"_s, searchRow);
+    regex_ = new QCheckBox(u"正規表現"_s, searchRow);
+    status_ = new QLabel(searchRow);
+    status_->setObjectName(u"findStatus"_s);
+    status_->setTextFormat(Qt::PlainText);
+    auto* closeButton = new QToolButton(searchRow);
+    closeButton->setText(u"×"_s);
+    closeButton->setToolTip(u"閉じる (Esc)"_s);
+    closeButton->setAutoRaise(true);
+    closeButton->setFocusPolicy(Qt::NoFocus);
+    layout->addWidget(search_, 1);
+    for (QWidget* widget : std::initializer_list<QWidget*>{previous, next, case_, word_, regex_})
+        layout->addWidget(widget);
+    layout->addWidget(status_, 1);
+    layout->addWidget(closeButton);
+    rows->addWidget(searchRow);
+    rows->addWidget(createReplaceRow());
+
+    recount_ = new QTimer(this);
+    recount_->setSingleShot(true);
+    recount_->setInterval(RecountDelayMs);
+    connect(recount_, &QTimer::timeout, this, &FindBar::countMatches);
+    const auto searchChanged = [this] {
+        recount_->start();
+        emit searchTextChanged();
+    };
+    connect(search_, &QLineEdit::textChanged, this, searchChanged);
+    for (QCheckBox* option : {case_, word_, regex_})
+        connect(option, &QCheckBox::toggled, this, searchChanged);
+    connect(editor_->document(), &QTextDocument::contentsChanged, this, [this] {
+        if (isVisible())
+            recount_->start();
+    });
+    connect(previous, &QPushButton::clicked, this, &FindBar::findPrevious);
+    connect(next, &QPushButton::clicked, this, &FindBar::findNext);
+    connect(closeButton, &QToolButton::clicked, this, &FindBar::close);
+
+    hide();
+    editor_->addBottomPanel(this);
+}
+
+QWidget* FindBar::createReplaceRow() {
+    replaceRow_ = new QWidget(this);
+    QHBoxLayout* layout = rowLayout(replaceRow_);
+    replacement_ = new QLineEdit(replaceRow_);
+    replacement_->setObjectName(u"replaceText"_s);
+    replacement_->setPlaceholderText(u"置換後の文字列"_s);
+    replacement_->setMinimumWidth(90);
+    replacement_->installEventFilter(this);
+    QPushButton* replace = button(u"置換"_s, replaceRow_);
+    QPushButton* all = button(u"すべて置換"_s, replaceRow_);
+    layout->addWidget(replacement_, 1);
+    layout->addWidget(replace);
+    layout->addWidget(all);
+    layout->addStretch(1);
+    connect(replace, &QPushButton::clicked, this, &FindBar::replaceCurrent);
+    connect(all, &QPushButton::clicked, this, &FindBar::replaceAll);
+    replaceRow_->hide();
+    return replaceRow_;
+}
+
+void FindBar::openFind() {
+    const QTextCursor selection = editor_->textCursor();
+    const QString selected = selection.selectedText();
+    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
+        search_->setText(regex_->isChecked() ? QRegularExpression::escape(selected) : selected);
+    replaceRow_->hide();
+    show();
+    search_->setFocus(Qt::ShortcutFocusReason);
+    search_->selectAll();
+    countMatches();
+}
+
+void FindBar::openReplace() {
+    openFind();
+    replaceRow_->show();
+}
+
+void FindBar::close() {
+    recount_->stop();
+    hide();
+    editor_->setDecorations(DecorationLayer::FindMatches, {});
+    editor_->setFocus(Qt::OtherFocusReason);
+}
+
+bool FindBar::hasSearchText() const {
+    return !search_->text().isEmpty();
+}
+
+bool FindBar::isReplaceShown() const {
+    return isVisible() && !replaceRow_->isHidden();
+}
+
+QString FindBar::statusText() const {
+    return status_->text();
+}
+
+void FindBar::say(const QString& text) {
+    status_->setText(text);
+}
+
+QRegularExpression FindBar::expression() const {
+    QString pattern = regex_->isChecked() ? search_->text() : QRegularExpression::escape(search_->text());
+    if (word_->isChecked())
+        pattern = wordStart + pattern + wordEnd;
+    QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
+    if (!case_->isChecked())
+        options |= QRegularExpression::CaseInsensitiveOption;
+    return QRegularExpression(pattern, options);
+}
+
+// An expression that does not compile is said in the bar, and nothing is searched or replaced.
+bool FindBar::expressionUsable() {
+    if (!hasSearchText()) {
+        say({});
+        return false;
+    }
+    const QRegularExpression pattern = expression();
+    if (pattern.isValid())
+        return true;
+    const qsizetype offset = pattern.patternErrorOffset() - (word_->isChecked() ? wordStart.size() : 0);
+    say(u"正規表現が正しくありません（%1 文字目）"_s.arg(std::max<qsizetype>(offset, 0) + 1));
+    return false;
+}
+
+bool FindBar::findNext() {
+    return find(false);
+}
+
+bool FindBar::findPrevious() {
+    return find(true);
+}
+
+bool FindBar::find(bool backward) {
+    if (!expressionUsable())
+        return false;
+    const QTextCursor caret = editor_->textCursor();
+    QTextCursor found = matchFrom(backward ? caret.selectionStart() : caret.selectionEnd(), backward);
+    const bool wrapped = found.isNull();
+    if (wrapped)
+        found = matchFrom(backward ? editor_->document()->characterCount() - 1 : 0, backward);
+    if (found.isNull()) {
+        say(u"見つかりません"_s);
+        return false;
+    }
+    editor_->setTextCursor(found);
+    countMatches();
+    if (wrapped)
+        say(statusText() + (backward ? u"（末尾から検索しました）"_s : u"（先頭から検索しました）"_s));
+    return true;
+}
+
+// The first match from `position` on (or the last one before it), never an empty one.
+QTextCursor FindBar::matchFrom(int position, bool backward) const {
+    const QTextDocument* document = editor_->document();
+    const QRegularExpression pattern = expression();
+    // The document's search makes the expression case-insensitive unless it is told otherwise.
+    QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
+    if (case_->isChecked())
+        flags |= QTextDocument::FindCaseSensitively;
+    QTextCursor found = document->find(pattern, position, flags);
+    while (!found.isNull() && !found.hasSelection()) {
+        const int from = backward ? found.position() - 1 : found.position() + 1;
+        if (from < 0 || from >= document->characterCount())
+            return {};
+        found = document->find(pattern, from, flags);
+    }
+    return found;
+}
+
+// The selected text is a match, read in its line as a search would read it.
+bool FindBar::selectionIsMatch() const {
+    const QTextCursor selection = editor_->textCursor();
+    if (!selection.hasSelection())
+        return false;
+    const QTextBlock block = editor_->document()->findBlock(selection.selectionStart());
+    if (selection.selectionEnd() > block.position() + block.length() - 1)
+        return false;
+    const QRegularExpressionMatch match =
+        expression().match(block.text(), selection.selectionStart() - block.position(), QRegularExpression::NormalMatch,
+                           QRegularExpression::AnchorAtOffsetMatchOption);
+    return match.hasMatch() && match.capturedLength() == selection.selectionEnd() - selection.selectionStart();
+}
+
+// With regular expressions, "\1" to "\9" stand for the groups of the match and "\\" for a backslash.
+QString FindBar::replacementFor(const QString& matched) const {
+    QString replacement = replacement_->text();
+    if (!regex_->isChecked())
+        return replacement;
+    const QRegularExpressionMatch match = expression().match(matched);
+    QString result;
+    for (qsizetype i = 0; i < replacement.size(); ++i) {
+        const QChar c = replacement[i];
+        if (c == u'\\' && i + 1 < replacement.size()) {
+            const QChar next = replacement[i + 1];
+            if (next.isDigit()) {
+                result += match.captured(next.digitValue());
+                ++i;
+                continue;
+            }
+            if (next == u'\\') {
+                result += next;
+                ++i;
+                continue;
+            }
+        }
+        result += c;
+    }
+    return result;
+}
+
+bool FindBar::replaceCurrent() {
+    if (!expressionUsable())
+        return false;
+    const bool replaced = selectionIsMatch();
+    if (replaced) {
+        QTextCursor selection = editor_->textCursor();
+        selection.insertText(replacementFor(selection.selectedText()));
+        editor_->setTextCursor(selection);
+    }
+    findNext();
+    return replaced;
+}
+
+int FindBar::replaceAll() {
+    if (!expressionUsable())
+        return 0;
+    const QRegularExpression pattern = expression();
+    struct Replacement {
+        int position;
+        int length;
+        QString text;
+    };
+    QList<Replacement> replacements;
+    QTextDocument* document = editor_->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        const QString line = block.text();
+        for (auto it = pattern.globalMatch(line); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.capturedLength() > 0)
+                replacements.append({block.position() + static_cast<int>(match.capturedStart()),
+                                     static_cast<int>(match.capturedLength()), replacementFor(match.captured())});
+        }
+    }
+    if (replacements.isEmpty()) {
+        say(u"見つかりません"_s);
+        return 0;
+    }
+    // From the end backwards, so that every position still holds when its turn comes; one undo step for all.
+    QTextCursor cursor(document);
+    cursor.beginEditBlock();
+    std::reverse(replacements.begin(), replacements.end());
+    for (const Replacement& replacement : std::as_const(replacements)) {
+        cursor.setPosition(replacement.position);
+        cursor.setPosition(replacement.position + replacement.length, QTextCursor::KeepAnchor);
+        cursor.insertText(replacement.text);
+    }
+    cursor.endEditBlock();
+    countMatches();
+    say(u"%1 件を置換しました"_s.arg(replacements.size()));
+    return static_cast<int>(replacements.size());
+}
+
+void FindBar::countMatches() {
+    recount_->stop();
+    matches_.clear();
+    matchCount_ = 0;
+    if (!expressionUsable()) {
+        editor_->setDecorations(DecorationLayer::FindMatches, {});
+        return;
+    }
+    const QRegularExpression pattern = expression();
+    for (QTextBlock block = editor_->document()->begin(); block.isValid(); block = block.next()) {
+        for (auto it = pattern.globalMatch(block.text()); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.capturedLength() == 0)
+                continue;
+            if (matchCount_++ < MaxDecoratedMatches)
+                matches_.append({block.position() + static_cast<int>(match.capturedStart()),
+                                 static_cast<int>(match.capturedLength())});
+        }
+    }
+    QList<QTextEdit::ExtraSelection> marks;
+    for (const auto& [position, length] : std::as_const(matches_)) {
+        QTextEdit::ExtraSelection mark;
+        mark.cursor = QTextCursor(editor_->document());
+        mark.cursor.setPosition(position);
+        mark.cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        mark.format.setBackground(QColor(255, 236, 140));
+        marks.append(mark);
+    }
+    editor_->setDecorations(DecorationLayer::FindMatches, marks);
+    showCount();
+}
+
+void FindBar::showCount() {
+    if (matchCount_ == 0) {
+        say(u"見つかりません"_s);
+        return;
+    }
+    const QTextCursor selection = editor_->textCursor();
+    for (qsizetype i = 0; i < matches_.size(); ++i) {
+        if (matches_[i].first == selection.selectionStart() &&
+            matches_[i].second == selection.selectionEnd() - selection.selectionStart()) {
+            say(u"%1 / %2 件"_s.arg(i + 1).arg(matchCount_));
+            return;
+        }
+    }
+    say(u"%1 件"_s.arg(matchCount_));
+}
+
+// Keys that the bar's fields leave (Return after it was handled, Page Up) end here: the bar lies inside the text
+// box, which would take them as typing.
+void FindBar::keyPressEvent(QKeyEvent* event) {
+    if (event->key() == Qt::Key_Escape)
+        close();
+    event->accept();
+}
+
+bool FindBar::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (watched == replacement_)
+                replaceCurrent();
+            else if (key->modifiers().testFlag(Qt::ShiftModifier))
+                findPrevious();
+            else
+                findNext();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+} // namespace quorvel::ui

@@ -1,0 +1,82 @@
+// Find and replace in a bar below the style sheet's text, as the editors that web authors know have it: the
+// search text with case, whole words and regular expressions, next and previous with wrapping, replace and
+// replace all (one undo step), the count of matches. Esc closes it and gives the focus back to the text.
+// Every search reads the text one line at a time, so a match never spans a line break.
+#pragma once
+
+#include <QRegularExpression>
+#include <QTextCursor>
+#include <QWidget>
+
+class QCheckBox;
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QTimer;
+
+namespace quorvel::ui {
+
+class CodeEditor;
+
+class FindBar : public QWidget {
+    Q_OBJECT
+public:
+    // Takes its place below the editor's text, hidden until opened.
+    explicit FindBar(CodeEditor* editor);
+
+    void openFind();    // the search row, with the selected text (one line) as the search text
+    void openReplace(); // the search and replace rows
+    void close();       // hides the bar; the focus goes back to the text
+
+    // Both select the match found and return false when there is none (or the expression does not compile).
+    bool findNext();
+    bool findPrevious();
+    // Replaces the selected match and finds the next one.
+    bool replaceCurrent();
+    // Replaces every match in one undo step and returns how many.
+    int replaceAll();
+
+    bool hasSearchText() const;
+    bool isReplaceShown() const;
+    int matchCount() const { return matchCount_; }
+    QString statusText() const;
+
+    QLineEdit* searchField() const { return search_; }
+    QLineEdit* replaceField() const { return replacement_; }
+    QCheckBox* caseBox() const { return case_; }
+    QCheckBox* wordBox() const { return word_; }
+    QCheckBox* regexBox() const { return regex_; }
+
+signals:
+    void searchTextChanged(); // for the Edit menu's next and previous
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    QWidget* createReplaceRow();
+    QRegularExpression expression() const;
+    bool expressionUsable();
+    bool find(bool backward);
+    QTextCursor matchFrom(int position, bool backward) const;
+    bool selectionIsMatch() const;
+    QString replacementFor(const QString& matched) const;
+    void countMatches();
+    void showCount();
+    void say(const QString& text);
+
+    CodeEditor* editor_;
+    QLineEdit* search_ = nullptr;
+    QLineEdit* replacement_ = nullptr;
+    QCheckBox* case_ = nullptr;
+    QCheckBox* word_ = nullptr;
+    QCheckBox* regex_ = nullptr;
+    QLabel* status_ = nullptr;
+    QWidget* replaceRow_ = nullptr;
+    QTimer* recount_ = nullptr;
+    QList<QPair<int, int>> matches_; // (position, length) of the first matches, for the decorations
+    int matchCount_ = 0;
+};
+
+} // namespace quorvel::ui
