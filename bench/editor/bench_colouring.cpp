@@ -44,10 +44,11 @@ QString styleSheet(qsizetype length) {
     QString text;
     int n = 0;
     while (text.size() < length)
-        text += QStringLiteral("/* block %1 */\r\nDIV.c%1, .item-%1 > a:hover {\r\n  color : #336699;\r\n"
-                               "  margin : 4px 0 2em;\r\n  background : url(\"img/bg.png\") no-repeat rgb(200 120 0);\r\n"
-                               "  font-size : 16px !important;\r\n}\r\n\r\n")
-                    .arg(n++);
+        text +=
+            QStringLiteral("/* block %1 */\r\nDIV.c%1, .item-%1 > a:hover {\r\n  color : #336699;\r\n"
+                           "  margin : 4px 0 2em;\r\n  background : url(\"img/bg.png\") no-repeat rgb(200 120 0);\r\n"
+                           "  font-size : 16px !important;\r\n}\r\n\r\n")
+                .arg(n++);
     text += QStringLiteral("BODY {\r\n  color : red;\r\n  margin : 8px;\r\n}\r\n");
     return text;
 }

@@ -83,6 +83,9 @@ void EditCommands::createActions() {
 void EditCommands::run(Item item) {
     auto* line = qobject_cast<QLineEdit*>(focusedField());
     auto* text = qobject_cast<QPlainTextEdit*>(focusedField());
+    const bool onField = line != nullptr || text != nullptr;
+    if (!onField && (item == Cut || item == Copy || item == Paste || item == SelectAll))
+        return; // the focus left the fields since the states were last set
     switch (item) {
     case Undo:
     case Redo:

@@ -187,6 +187,14 @@ bool FindBar::expressionUsable() {
     return false;
 }
 
+// A text shown read-only is not to be changed, by a replacement no more than by typing.
+bool FindBar::replaceAllowed() {
+    if (!editor_->isReadOnly())
+        return true;
+    say(u"読み取り専用のため置換できません"_s);
+    return false;
+}
+
 bool FindBar::findNext() {
     return find(false);
 }
@@ -274,7 +282,7 @@ QString FindBar::replacementFor(const QString& matched) const {
 }
 
 bool FindBar::replaceCurrent() {
-    if (!expressionUsable())
+    if (!expressionUsable() || !replaceAllowed())
         return false;
     const bool replaced = selectionIsMatch();
     if (replaced) {
@@ -287,7 +295,7 @@ bool FindBar::replaceCurrent() {
 }
 
 int FindBar::replaceAll() {
-    if (!expressionUsable())
+    if (!expressionUsable() || !replaceAllowed())
         return 0;
     const QRegularExpression pattern = expression();
     struct Replacement {

@@ -58,6 +58,7 @@ private:
     QWidget* createReplaceRow();
     QRegularExpression expression() const;
     bool expressionUsable();
+    bool replaceAllowed();
     bool find(bool backward);
     QTextCursor matchFrom(int position, bool backward) const;
     bool selectionIsMatch() const;

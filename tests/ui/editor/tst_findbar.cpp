@@ -28,6 +28,7 @@ private slots:
     void regexGroupsInTheReplacement();
     void invalidRegexIsSaidAndReplacesNothing();
     void escapeClosesAndGivesTheFocusBack();
+    void readOnlyTextIsNotReplaced();
     void openTakesTheSelection();
     void barLiesInsideTheEditorsPlace();
 
@@ -201,6 +202,19 @@ void FindBarTest::escapeClosesAndGivesTheFocusBack() {
     QVERIFY(bar_->isHidden());
     QTRY_VERIFY(editor_->hasFocus());
     QVERIFY(editor_->decorations(DecorationLayer::FindMatches).isEmpty());
+}
+
+void FindBarTest::readOnlyTextIsNotReplaced() {
+    editor_->setPlainText(QStringLiteral("a a"));
+    editor_->setReadOnly(true);
+    bar_->openReplace();
+    bar_->searchField()->setText(QStringLiteral("a"));
+    bar_->replaceField()->setText(QStringLiteral("b"));
+    QCOMPARE(bar_->replaceAll(), 0);
+    QVERIFY(bar_->findNext());
+    QVERIFY(!bar_->replaceCurrent());
+    QCOMPARE(editor_->toPlainText(), QStringLiteral("a a"));
+    QCOMPARE(bar_->statusText(), QStringLiteral("読み取り専用のため置換できません"));
 }
 
 void FindBarTest::openTakesTheSelection() {
