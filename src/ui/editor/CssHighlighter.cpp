@@ -59,7 +59,14 @@ CssHighlighter::CssHighlighter(QTextDocument* document) : QSyntaxHighlighter(doc
     slice_->setSingleShot(true);
     slice_->setInterval(0); // runs when the window has nothing else to do
     connect(slice_, &QTimer::timeout, this, &CssHighlighter::colourSlice);
-    connect(document, &QTextDocument::contentsChange, this, [this](int from, int, int) { noteChange(from); });
+    changes_ =
+        connect(document, &QTextDocument::contentsChange, this, [this](int from, int, int) { noteChange(from); });
+}
+
+// The base class clears the document's formats as it goes, which reports a change: by then this part of the
+// object is gone, so the report must not reach it.
+CssHighlighter::~CssHighlighter() {
+    disconnect(changes_);
 }
 
 bool CssHighlighter::isIdle() const {

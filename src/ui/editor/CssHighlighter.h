@@ -25,6 +25,7 @@ public:
     static constexpr int SliceBudgetMs = 4;  // what one idle slice may spend
 
     explicit CssHighlighter(QTextDocument* document);
+    ~CssHighlighter() override;
 
     // Every line is coloured.
     bool isIdle() const;
@@ -47,6 +48,7 @@ private:
     int firstUnscanned_ = 0; // no line above this one is left unscanned
     bool inSlice_ = false;
     QTimer* slice_ = nullptr;
+    QMetaObject::Connection changes_; // the document's change reports, cut before the highlighter is taken apart
 };
 
 } // namespace quorvel::ui

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QPointer>
 #include <QWebEngineProfile>
 #include <QWebEngineScript>
 #include <QWebEngineScriptCollection>
@@ -91,12 +92,35 @@ void PreviewWebView::showPage(const QUrl& page) {
         requested_ = page;
         shown_ = page;
         keepScroll_ = false;
-    } else if (!keepScroll_) {
-        // The engine's own restoring of a reloaded page's place drifts a pixel each time; the place is put
-        // back when the load has finished. Within a burst of loads the place before the first one counts.
-        scroll_ = page_->scrollPosition();
-        keepScroll_ = true;
+        askingPlace_ = false;
+        loadShown();
+        return;
     }
+    if (askingPlace_)
+        return; // the load follows the answer, and reads the sheet as it is then
+    if (keepScroll_) {
+        loadShown(); // within a burst of loads the place before the first one counts
+        return;
+    }
+    // The engine's own restoring of a reloaded page's place drifts a pixel each time, so the place is put back
+    // when the load has finished. It is asked of the page itself: the view's scrollPosition() trails the page by
+    // a report, and would hand back the drifted place of the reload before.
+    askingPlace_ = true;
+    const QPointer<PreviewWebView> self(this);
+    page_->runJavaScript(QStringLiteral("[window.scrollX, window.scrollY]"), QWebEngineScript::ApplicationWorld,
+                         [self](const QVariant& place) {
+                             if (!self || !self->askingPlace_)
+                                 return;
+                             self->askingPlace_ = false;
+                             const QVariantList xy = place.toList();
+                             self->keepScroll_ = xy.size() == 2;
+                             if (self->keepScroll_)
+                                 self->scroll_ = QPointF(xy.at(0).toDouble(), xy.at(1).toDouble());
+                             self->loadShown();
+                         });
+}
+
+void PreviewWebView::loadShown() {
     page_->expect(shown_);
     // Local files are read from disk on every load, also a load of the page already shown; the profile keeps no
     // HTTP cache for what the style sheet fetches from the web.
@@ -109,7 +133,7 @@ void PreviewWebView::followLink(const QUrl& page) {
 }
 
 void PreviewWebView::restoreScroll(bool ok) {
-    if (!keepScroll_)
+    if (!keepScroll_ || askingPlace_)
         return;
     keepScroll_ = false;
     if (ok)

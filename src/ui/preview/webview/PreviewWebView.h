@@ -50,12 +50,14 @@ public:
 private:
     void followLink(const QUrl& page);
     void restoreScroll(bool ok);
+    void loadShown();
 
     PreviewWebPage* page_;
     QUrl requested_; // the page last asked for
     QUrl shown_;     // the page loaded for it: the same, or one its links led to
     QPointF scroll_; // where the page shown stood before it was loaded again
     bool keepScroll_ = false;
+    bool askingPlace_ = false; // the page is being asked where it stands; the load waits for the answer
 };
 
 } // namespace quorvel::ui
