@@ -1,5 +1,6 @@
 #include "DocumentCommands.h"
 
+#include "BackgroundRead.h"
 #include "DocumentHost.h"
 #include "RecentFiles.h"
 #include "Recovery.h"
@@ -7,6 +8,8 @@
 #include "engine/LongLines.h"
 #include "platform/CommonDialog.h"
 #include "platform/Platform.h"
+
+#include <QScopedValueRollback>
 
 namespace quorvel::documents {
 
@@ -250,7 +253,13 @@ bool DocumentCommands::OpenStyleSheet() {
 
 bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choice, const QString& statusText,
                                 FailureReport report) {
-    const ReadResult file = readTextFile(path, choice);
+    const QScopedValueRollback opening(opening_, true);
+    const ReadResult file = readDocumentFile(path, choice, [&](qint64 done, qint64 total) {
+        const QString status = done < total
+                                   ? QStringLiteral("「%1」を読み込んでいます… %2%").arg(path).arg(done * 100 / total)
+                                   : QStringLiteral("「%1」の文字を変換しています…").arg(path);
+        platform_.setStatusText(status);
+    });
     if (!file.ok) {
         const QString failure = openFailureText(path, file, choice);
         if (report == FailureReport::StatusBar)

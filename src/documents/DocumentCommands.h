@@ -74,6 +74,8 @@ public:
     bool isModified() const;
     // Shown read-only: the text has a line too long for the text box to edit.
     bool isReadOnly() const { return readOnly_; }
+    // A file is being read (a large one on a thread of its own, while the window keeps painting).
+    bool isOpening() const { return opening_; }
 
     // A line longer than this many characters is too long to edit.
     static constexpr std::size_t LongLine = 20000;
@@ -102,6 +104,7 @@ private:
     fileio::Encoding encoding_ = fileio::Encoding::Cp932;
     fileio::LineStyle lineStyle_ = fileio::LineStyle::CrLf;
     bool readOnly_ = false;
+    bool opening_ = false;
 };
 
 } // namespace quorvel::documents

@@ -626,6 +626,12 @@ void frmMain::layoutView() {
 
 // Every way of closing comes here: the File menu's exit, the close box, Alt+F4.
 void frmMain::closeEvent(QCloseEvent* event) {
+    // A large file being read keeps the window painting, and a close from the window's frame may arrive then:
+    // it waits until the document is in.
+    if (!shutDownDone_ && documents_->isOpening()) {
+        event->ignore();
+        return;
+    }
     if (shutDownDone_ || queryUnload())
         event->accept();
     else
@@ -726,6 +732,12 @@ std::optional<quorvel::fileio::Encoding> frmMain::rememberedEncoding(const QStri
 void frmMain::setReadOnlyView(bool readOnly) {
     txtCSS_->setReadOnly(readOnly);
     txtCSS_->setLineWrapMode(readOnly ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    // Colouring such a line costs many times more than laying it out: it goes while the view is read-only.
+    auto* colours = txtCSS_->document()->findChild<quorvel::ui::CssHighlighter*>();
+    if (readOnly)
+        delete colours;
+    else if (!colours)
+        new quorvel::ui::CssHighlighter(txtCSS_->document()); // owned by the document
 }
 
 void frmMain::rememberEncoding(const QString& path, quorvel::fileio::Encoding encoding) {

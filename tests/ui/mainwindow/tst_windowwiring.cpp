@@ -2,6 +2,7 @@
 // commands, the recent list, Option.dat and the options dialog all in place.
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
+#include "ui/editor/CssHighlighter.h"
 #include "ui/frmMain.h"
 #include "ui/settings/frmOption.h"
 
@@ -121,10 +122,12 @@ void WindowWiringTest::longLineOpensReadOnlyAndWrapped() {
     w.mnuFile(1)->trigger();
     QVERIFY(w.txtCSS()->isReadOnly());
     QCOMPARE(w.txtCSS()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QVERIFY(!w.txtCSS()->document()->findChild<quorvel::ui::CssHighlighter*>()); // no colours for such a line
 
     w.mnuFile(0)->trigger(); // New: an ordinary text box again
     QVERIFY(!w.txtCSS()->isReadOnly());
     QCOMPARE(w.txtCSS()->lineWrapMode(), QPlainTextEdit::NoWrap);
+    QVERIFY(w.txtCSS()->document()->findChild<quorvel::ui::CssHighlighter*>());
 }
 
 void WindowWiringTest::cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles() {

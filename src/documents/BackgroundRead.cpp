@@ -1,0 +1,46 @@
+#include "BackgroundRead.h"
+
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QThread>
+#include <QTimer>
+
+#include <atomic>
+#include <memory>
+
+namespace quorvel::documents {
+
+fileio::ReadResult readDocumentFile(const QString& path, const fileio::EncodingChoice& choice,
+                                    const ReadProgressReport& report, qint64 threshold) {
+    // Only the size of a regular file says anything; everything else is refused at once by the reading itself.
+    const QFileInfo file(path);
+    if (!file.isFile() || file.size() <= threshold)
+        return fileio::readTextFile(path, choice);
+
+    fileio::ReadResult result;
+    std::atomic<qint64> done{0};
+    std::atomic<qint64> total{file.size()};
+    const std::unique_ptr<QThread> thread(QThread::create([&] {
+        result = fileio::readTextFile(path, choice, [&](qint64 readSoFar, qint64 size) {
+            done = readSoFar;
+            total = size;
+        });
+    }));
+
+    QEventLoop loop;
+    QTimer ticks;
+    ticks.setInterval(100);
+    QObject::connect(&ticks, &QTimer::timeout, &loop, [&] {
+        if (report)
+            report(done, total);
+    });
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    ticks.start();
+    if (!thread->isFinished())
+        loop.exec(QEventLoop::ExcludeUserInputEvents);
+    thread->wait(); // the loop may also end because the program is ending
+    return result;
+}
+
+} // namespace quorvel::documents
