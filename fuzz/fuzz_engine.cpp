@@ -4,7 +4,7 @@
 // are characters as they stand; a byte from 0x80 up takes the next byte with it and makes any UTF-16 code unit.
 // The scanner runs over the text with and without its vectorised stop search, which must agree, and passing
 // over blocks must end where reading them does. All the
-// operations run on the fields as given and must not crash; SetStyleEdit must describe what SetStyle does. Then the
+// operations run on the fields as given and must not crash; setStyleEdit must describe what SetStyle does. Then the
 // remaining bytes drive a series of edits that start from the empty text, so that the text is one the engine wrote;
 // after each edit that sets a value of letters and digits, reading it back must give that value.
 #include "engine/CssScanner.h"
@@ -133,7 +133,7 @@ void driveAll(const std::u16string& text, const std::u16string& selector, const 
           (prop + property.size() - 1 <= text.size() && sameName(text.substr(prop - 1, property.size()), property)));
 
     s = selector;
-    const mdlCSS::TextEdit edit = mdlCSS::SetStyleEdit(text, s, property, value);
+    const mdlCSS::TextEdit edit = mdlCSS::setStyleEdit(text, s, property, value);
     std::u16string t = text;
     s = selector;
     const std::u16string expected = mdlCSS::SetStyle(t, s, property, value);

@@ -12,7 +12,7 @@ packages=(
 for set in "$@"; do
   case "$set" in
     # running the tests
-    --test) packages+=(xvfb xauth xdotool x11-utils dbus-x11 libgtest-dev libbenchmark-dev clang clang-tidy
+    --test) packages+=(xvfb xauth xdotool x11-utils dbus-x11 libgtest-dev libbenchmark-dev clang clang-tidy clang-format
                        libclang-rt-14-dev) ;;
     # building the Debian package and checking its desktop files
     --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;

@@ -13,15 +13,15 @@ namespace {
 
 } // namespace
 
-std::span<const Text> ColorNames() {
+std::span<const Text> colorNames() {
     return kColorNames;
 }
 
-std::span<const ColorRow> ColorRows() {
+std::span<const ColorRow> colorRows() {
     return kColorRows;
 }
 
-ColorLookup DescribeColor(Text value) {
+ColorLookup describeColor(Text value) {
     const auto row = std::ranges::find(kColorRows, value, &ColorRow::name);
     if (row != kColorRows.end())
         return {ColorLookup::Outcome::Describe, row->description};

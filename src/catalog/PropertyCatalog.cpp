@@ -42,16 +42,16 @@ static_assert(longestFirst(kSplitUnits));
 
 } // namespace
 
-std::span<const PropertyEntry> Properties() {
+std::span<const PropertyEntry> properties() {
     return kProperties;
 }
 
-const PropertyEntry* FindProperty(Text property) {
+const PropertyEntry* findProperty(Text property) {
     const auto entry = std::ranges::find(kProperties, property, &PropertyEntry::name);
     return entry == kProperties.end() ? nullptr : &*entry;
 }
 
-std::span<const Text> NumberPresets(Units units) {
+std::span<const Text> numberPresets(Units units) {
     switch (units) {
     case Units::Time:
         return kTimePresets;
@@ -64,11 +64,11 @@ std::span<const Text> NumberPresets(Units units) {
     return kNumberPresets;
 }
 
-std::span<const Text> PlainNumberPresets() {
+std::span<const Text> plainNumberPresets() {
     return kPlainNumberPresets;
 }
 
-std::span<const Text> UnitItems(Units units) {
+std::span<const Text> unitItems(Units units) {
     switch (units) {
     case Units::Grid:
         return kGridUnits;
@@ -82,24 +82,24 @@ std::span<const Text> UnitItems(Units units) {
     return kLengthUnits;
 }
 
-bool OffersUnit(Units units, Text unit) {
-    const std::span<const Text> offered = UnitItems(units);
+bool offersUnit(Units units, Text unit) {
+    const std::span<const Text> offered = unitItems(units);
     if (unit == u" %")
         unit = u"%";
     return std::ranges::find(offered, unit) != offered.end();
 }
 
-std::span<const Text> SplitUnits() {
+std::span<const Text> splitUnits() {
     return kSplitUnits;
 }
 
-Text ValueDescription(Text property, Text value) {
+Text valueDescription(Text property, Text value) {
     const auto row = std::ranges::find_if(
         kValueMeanings, [&](const ValueMeaning& m) { return m.property == property && m.value == value; });
     return row == kValueMeanings.end() ? Text{} : row->meaning;
 }
 
-std::span<const ValueMeaning> ValueMeanings() {
+std::span<const ValueMeaning> valueMeanings() {
     return kValueMeanings;
 }
 

@@ -13,7 +13,7 @@ namespace {
 // names the empty text, so an empty selector box matches nothing.
 #include "catalog/generated/SelectorTable.inc"
 
-bool Names(const SelectorRow& row, Text selector) {
+bool names(const SelectorRow& row, Text selector) {
     return std::ranges::find(row.texts, selector) != row.texts.end();
 }
 
@@ -55,18 +55,18 @@ bool sameSelector(Text typed, Text rowText) {
 
 } // namespace
 
-std::span<const Text> SelectorItems() {
+std::span<const Text> selectorItems() {
     return kSelectorItems;
 }
 
-std::span<const SelectorRow> SelectorRows() {
+std::span<const SelectorRow> selectorRows() {
     return kSelectorRows;
 }
 
-Text SelectorDescription(Text selector) {
+Text selectorDescription(Text selector) {
     if (selector.empty())
         return u"";
-    auto row = std::ranges::find_if(kSelectorRows, [selector](const SelectorRow& r) { return Names(r, selector); });
+    auto row = std::ranges::find_if(kSelectorRows, [selector](const SelectorRow& r) { return names(r, selector); });
     if (row == kSelectorRows.end()) {
         row = std::ranges::find_if(kSelectorRows, [selector](const SelectorRow& r) {
             return std::ranges::any_of(r.texts, [selector](Text t) { return !t.empty() && sameSelector(selector, t); });

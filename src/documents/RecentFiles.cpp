@@ -14,7 +14,7 @@ using namespace fileio;
 RecentFiles::RecentFiles(Platform& platform, QString datPath) : platform_(platform), datPath_(std::move(datPath)) {}
 
 QString RecentFiles::entry(int k) const {
-    if (k < 0 || k >= Count)
+    if (k < 0 || k >= count)
         return {};
     return entries_[static_cast<std::size_t>(k)];
 }
@@ -29,8 +29,8 @@ void RecentFiles::AddRecentFile(const QString& path) {
         platform_.setStatusText(QStringLiteral("改行を含むパスは最近使ったファイルに入れません。"));
         return;
     }
-    std::size_t k = Count - 1;
-    for (std::size_t i = 0; i < Count; ++i) {
+    std::size_t k = count - 1;
+    for (std::size_t i = 0; i < count; ++i) {
         if (entries_[i] == path) {
             k = i;
             break;
@@ -54,7 +54,7 @@ bool RecentFiles::read() {
     entries_.fill(QString());
     const SettingsLines file = readSettingsLines(datPath_);
     if (file.access == Access::Ok) {
-        for (qsizetype i = 0; i < file.lines.size() && i < Count; ++i)
+        for (qsizetype i = 0; i < file.lines.size() && i < count; ++i)
             entries_[static_cast<std::size_t>(i)] = file.lines[i];
     } else {
         ok = false;

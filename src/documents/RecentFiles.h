@@ -17,7 +17,7 @@ namespace quorvel::documents {
 
 class RecentFiles {
 public:
-    static constexpr int Count = 4;
+    static constexpr int count = 4;
 
     // `datPath` is the full path of Recent.dat; failures to read or write it are shown in the status bar.
     RecentFiles(Platform& platform, QString datPath);
@@ -49,7 +49,7 @@ private:
 
     Platform& platform_;
     QString datPath_;
-    std::array<QString, Count> entries_;
+    std::array<QString, count> entries_;
     ShowHandler showHandler_;
 };
 

@@ -310,7 +310,7 @@ void removeProperty(Changes& changes, View t, const Location& location) {
 
 } // namespace
 
-TextEdit SetStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
+TextEdit setStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
                       const std::u16string& value) {
     trimSpaces(selector);
     if (selector.empty() || property.empty()) {
@@ -328,7 +328,7 @@ TextEdit SetStyleEdit(const std::u16string& text, std::u16string& selector, cons
 
 std::u16string SetStyle(std::u16string& text, std::u16string& selector, const std::u16string& property,
                         const std::u16string& value) {
-    const TextEdit edit = SetStyleEdit(text, selector, property, value);
+    const TextEdit edit = setStyleEdit(text, selector, property, value);
     if (edit.changed) {
         text.replace(edit.position, edit.removed, edit.inserted);
     }

@@ -66,7 +66,7 @@ struct TextEdit {
 };
 
 // SetStyle's rules, but `text` is left untouched and the change is described instead.
-TextEdit SetStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
+TextEdit setStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
                       const std::u16string& value);
 
 // The value of `property`'s applying declaration for `selector`, as it stands ("!important" included), trimmed

@@ -18,13 +18,13 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int SelectorBox = 0;
-constexpr int PropertyBox = 1;
-constexpr int ValueBox = 2;
-constexpr int UnitBox = 3;
+constexpr int selectorBox = 0;
+constexpr int propertyBox = 1;
+constexpr int valueBox = 2;
+constexpr int unitBox = 3;
 
-constexpr int WideValueWidth = 185;
-constexpr int NarrowValueWidth = 135; // leaves room for the unit box to its right
+constexpr int wideValueWidth = 185;
+constexpr int narrowValueWidth = 135; // leaves room for the unit box to its right
 
 // Counts a nesting depth for as long as it lives: while a value is being shown, so that the boxes' Change events
 // it raises describe and never commit, and while the panel sets up the unit box, so that they do nothing at all.
@@ -57,24 +57,24 @@ QString trimmedBlanks(const QString& text) {
 
 PanelController::PanelController(PanelControls controls, CommonDialog& dialog, std::function<bool()> collapseOn)
     : controls_(controls), dialog_(dialog), collapseOn_(std::move(collapseOn)) {
-    for (const catalog::Text item : catalog::SelectorItems())
+    for (const catalog::Text item : catalog::selectorItems())
         controls_.selector.addItem(toQString(item));
-    for (const catalog::PropertyEntry& entry : catalog::Properties())
+    for (const catalog::PropertyEntry& entry : catalog::properties())
         controls_.property.addItem(toQString(entry.name));
     setUnitList(catalog::Units::Length);
     controls_.unit.setText(QString());
     controls_.unit.setShown(false);
-    controls_.value.setWidth(WideValueWidth);
+    controls_.value.setWidth(wideValueWidth);
     controls_.ok.setShown(false);
 
-    controls_.selector.onClick = [this] { dispatch(SelectorBox); };
-    controls_.selector.onChange = [this] { dispatch(SelectorBox); };
-    controls_.property.onClick = [this] { dispatch(PropertyBox); };
-    controls_.property.onChange = [this] { dispatch(PropertyBox); };
-    controls_.value.onClick = [this] { dispatch(ValueBox); };
-    controls_.value.onChange = [this] { dispatch(ValueBox); };
-    controls_.unit.onClick = [this] { dispatch(UnitBox); };
-    controls_.unit.onChange = [this] { dispatch(UnitBox); };
+    controls_.selector.onClick = [this] { dispatch(selectorBox); };
+    controls_.selector.onChange = [this] { dispatch(selectorBox); };
+    controls_.property.onClick = [this] { dispatch(propertyBox); };
+    controls_.property.onChange = [this] { dispatch(propertyBox); };
+    controls_.value.onClick = [this] { dispatch(valueBox); };
+    controls_.value.onChange = [this] { dispatch(valueBox); };
+    controls_.unit.onClick = [this] { dispatch(unitBox); };
+    controls_.unit.onChange = [this] { dispatch(unitBox); };
     controls_.color.onClick = [this] { colorClicked(); };
     controls_.ok.onClick = [this] { rawCommit(); };
     controls_.text.onChange = [this] { ShowCurrentValue(); };
@@ -87,8 +87,8 @@ void PanelController::start() {
 }
 
 void PanelController::dispatch(int index) {
-    if (index == UnitBox)
-        index = ValueBox; // the unit is part of the value
+    if (index == unitBox)
+        index = valueBox; // the unit is part of the value
     if (setUpDepth_ > 0)
         return; // the panel's own setting up of the unit box
     if (suppressValueClick_) {
@@ -97,17 +97,17 @@ void PanelController::dispatch(int index) {
     }
     if (displayDepth_ > 0) {
         // A box changed by the display of a value: keep the description in step, write nothing.
-        if (index == ValueBox)
+        if (index == valueBox)
             describeValue();
         return;
     }
 
     const unsigned displaysBefore = displays_;
     switch (index) {
-    case SelectorBox:
+    case selectorBox:
         selectorEvent();
         break;
-    case PropertyBox:
+    case propertyBox:
         propertyEvent();
         break;
     default:
@@ -117,19 +117,19 @@ void PanelController::dispatch(int index) {
 
     // A commit that changed the text has shown the value already, through the text box's Change; the text and
     // the boxes are as that display left them, so a second one would read the same value again.
-    if (index == ValueBox && displays_ != displaysBefore)
+    if (index == valueBox && displays_ != displaysBefore)
         return;
-    if (index == ValueBox)
+    if (index == valueBox)
         suppressValueClick_ = true;
     ShowCurrentValue();
     suppressValueClick_ = false;
-    if (index != ValueBox && onValueSource)
+    if (index != valueBox && onValueSource)
         onValueSource(valueSource_);
 }
 
 void PanelController::selectorEvent() {
     commitMerge_.interrupt();
-    controls_.selectorInfo.setCaption(toQString(catalog::SelectorDescription(u16View(controls_.selector.text()))));
+    controls_.selectorInfo.setCaption(toQString(catalog::selectorDescription(u16View(controls_.selector.text()))));
 }
 
 void PanelController::propertyEvent() {
@@ -137,13 +137,13 @@ void PanelController::propertyEvent() {
     controls_.value.clearList();
     controls_.value.addItem(QString());
     controls_.color.setShown(false);
-    controls_.value.setWidth(WideValueWidth);
+    controls_.value.setWidth(wideValueWidth);
     controls_.unit.setShown(false);
     setUpProperty();
 }
 
 void PanelController::setUpProperty() {
-    const catalog::PropertyEntry* entry = catalog::FindProperty(u16View(controls_.property.text()));
+    const catalog::PropertyEntry* entry = catalog::findProperty(u16View(controls_.property.text()));
     if (entry == nullptr) {
         controls_.propertyInfo.setCaption(QString());
         controls_.valueInfo.setCaption(QString());
@@ -164,7 +164,7 @@ void PanelController::setUpProperty() {
         break;
     case catalog::Kind::PlainNumber:
         addValueItems(entry->values);
-        addValueItems(catalog::PlainNumberPresets());
+        addValueItems(catalog::plainNumberPresets());
         break;
     case catalog::Kind::FixedList:
     case catalog::Kind::Free:
@@ -179,10 +179,10 @@ void PanelController::addValueItems(std::span<const std::u16string_view> items) 
 }
 
 void PanelController::LoadNumberList(catalog::Units units) {
-    addValueItems(catalog::NumberPresets(units));
+    addValueItems(catalog::numberPresets(units));
     setUnitList(units);
     controls_.unit.setShown(true);
-    controls_.value.setWidth(NarrowValueWidth);
+    controls_.value.setWidth(narrowValueWidth);
 }
 
 // Offers the units of `units` in the unit box. A unit they do not offer gives way to their first one, so that a
@@ -193,11 +193,11 @@ void PanelController::setUnitList(catalog::Units units) {
     const QString unit = controls_.unit.text();
     if (!unitList_ || *unitList_ != units) {
         controls_.unit.clearList();
-        addUnitItems(catalog::UnitItems(units));
+        addUnitItems(catalog::unitItems(units));
         unitList_ = units;
     }
-    const bool offered = catalog::OffersUnit(units, u16View(unit));
-    controls_.unit.setText(offered ? unit : toQString(catalog::UnitItems(units).front()));
+    const bool offered = catalog::offersUnit(units, u16View(unit));
+    controls_.unit.setText(offered ? unit : toQString(catalog::unitItems(units).front()));
 }
 
 void PanelController::addUnitItems(std::span<const std::u16string_view> items) {
@@ -206,7 +206,7 @@ void PanelController::addUnitItems(std::span<const std::u16string_view> items) {
 }
 
 void PanelController::LoadColorList() {
-    addValueItems(catalog::ColorNames());
+    addValueItems(catalog::colorNames());
 }
 
 void PanelController::valueEvent() {
@@ -218,7 +218,7 @@ void PanelController::valueEvent() {
 // value leaves the label as it is, except that a keyword's meaning gives way to the property's caption again.
 void PanelController::describeValue() {
     const QString value = controls_.value.text();
-    const catalog::ColorLookup lookup = catalog::DescribeColor(u16View(value));
+    const catalog::ColorLookup lookup = catalog::describeColor(u16View(value));
     switch (lookup.outcome) {
     case catalog::ColorLookup::Outcome::Describe:
         showValueInfo(toQString(lookup.description), false);
@@ -229,11 +229,11 @@ void PanelController::describeValue() {
     case catalog::ColorLookup::Outcome::Unchanged:
         break;
     }
-    const catalog::Text meaning = catalog::ValueDescription(u16View(controls_.property.text()), u16View(value));
+    const catalog::Text meaning = catalog::valueDescription(u16View(controls_.property.text()), u16View(value));
     if (!meaning.empty()) {
         showValueInfo(toQString(meaning), true);
     } else if (valueInfoIsMeaning_) {
-        const catalog::PropertyEntry* entry = catalog::FindProperty(u16View(controls_.property.text()));
+        const catalog::PropertyEntry* entry = catalog::findProperty(u16View(controls_.property.text()));
         showValueInfo(entry ? toQString(entry->valueCaption) : QString(), false);
     }
 }
@@ -274,7 +274,7 @@ void PanelController::writeDeclaration(const QString& value, bool collapse, bool
         controls_.text.setText(toQString(newText), undoStep(mayJoin));
         return;
     }
-    const mdlCSS::TextEdit edit = mdlCSS::SetStyleEdit(text, selector, property, toU16(value));
+    const mdlCSS::TextEdit edit = mdlCSS::setStyleEdit(text, selector, property, toU16(value));
     if (edit.changed)
         controls_.text.replaceSpan(static_cast<qsizetype>(edit.position), static_cast<qsizetype>(edit.removed),
                                    toQString(edit.inserted), undoStep(mayJoin));
@@ -312,7 +312,7 @@ void PanelController::showValueSource() {
 // and only after a digit or a point, so that a keyword keeps its last letters. A value that ends with the unit
 // box's own text (a unit being typed there, "p" on the way to "pt") gives that text back to the box as it stands.
 void PanelController::splitUnit(QString& value) {
-    for (const catalog::Text unit : catalog::SplitUnits()) {
+    for (const catalog::Text unit : catalog::splitUnits()) {
         const QString text = toQString(unit);
         if (value.size() > text.size() && value.endsWith(text) &&
             isDigitOrPoint(value[value.size() - text.size() - 1])) {

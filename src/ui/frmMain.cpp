@@ -161,8 +161,8 @@ frmMain::frmMain(const QString& programFolder, quorvel::Platform& platform, QWid
     createDocumentsAndSettings();
     const int menuHeight = menuBar()->sizeHint().height();
     // Small enough for any use, large enough that the menu bar and the status bar stay whole.
-    setMinimumSize(160, menuHeight + StatusBarHeight);
-    resize(DesignedClientSize + QSize(0, menuHeight));
+    setMinimumSize(160, menuHeight + statusBarHeight);
+    resize(designedClientSize + QSize(0, menuHeight));
     connect(qApp, &QGuiApplication::commitDataRequest, this, &frmMain::commitData);
     new quorvel::ui::FileDrops(*this, [this](const QStringList& files) { openDropped(files); });
     startUp();
@@ -611,7 +611,7 @@ bool frmMain::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void frmMain::placeStatusBar() {
-    stb_->setGeometry(0, client_->height() - StatusBarHeight, client_->width(), StatusBarHeight);
+    stb_->setGeometry(0, client_->height() - statusBarHeight, client_->width(), statusBarHeight);
     stb_->raise();
 }
 

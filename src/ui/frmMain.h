@@ -55,8 +55,8 @@ public:
     ~frmMain() override;
 
     // The client area's size as designed: the area below the menu bar.
-    static constexpr QSize DesignedClientSize{634, 263};
-    static constexpr int StatusBarHeight = 17;
+    static constexpr QSize designedClientSize{634, 263};
+    static constexpr int statusBarHeight = 17;
 
     // Document and view state. The document's file and saved text are kept by the document commands.
     QString FileName() const { return documents_->FileName(); }

@@ -114,13 +114,13 @@ void TestCatalog::selectorDescription_data() {
 void TestCatalog::selectorDescription() {
     QFETCH(QString, selector);
     QFETCH(QString, description);
-    QCOMPARE(toQString(catalog::SelectorDescription(toU16(selector))), description);
+    QCOMPARE(toQString(catalog::selectorDescription(toU16(selector))), description);
 }
 
 void TestCatalog::everyOfferedSelectorButEmIsDescribed() {
     QStringList undescribed;
-    for (Text item : catalog::SelectorItems()) {
-        if (catalog::SelectorDescription(item).empty())
+    for (Text item : catalog::selectorItems()) {
+        if (catalog::selectorDescription(item).empty())
             undescribed << toQString(item);
     }
     QCOMPARE(undescribed, QStringList{"EM"});
@@ -147,7 +147,7 @@ void TestCatalog::findProperty_data() {
 void TestCatalog::findProperty() {
     QFETCH(QString, property);
     QFETCH(bool, found);
-    const catalog::PropertyEntry* entry = catalog::FindProperty(toU16(property));
+    const catalog::PropertyEntry* entry = catalog::findProperty(toU16(property));
     QCOMPARE(entry != nullptr, found);
     if (entry)
         QCOMPARE(toQString(entry->name), property);
@@ -193,7 +193,7 @@ void TestCatalog::kinds() {
     QFETCH(int, kind);
     QFETCH(QStringList, head);
     QFETCH(QStringList, added);
-    const catalog::PropertyEntry* entry = catalog::FindProperty(toU16(property));
+    const catalog::PropertyEntry* entry = catalog::findProperty(toU16(property));
     QVERIFY(entry);
     QCOMPARE(int(entry->kind), kind);
     const QStringList values = toList(entry->values);
@@ -206,13 +206,13 @@ void TestCatalog::kinds() {
 
 void TestCatalog::textsAsWritten() {
     const QStringList presets{"1", "4", "8", "16", "25", "32", "48", "50", "64", "100", "128", "256"};
-    QCOMPARE(toList(catalog::NumberPresets()), presets);
-    QCOMPARE(toList(catalog::UnitItems()),
+    QCOMPARE(toList(catalog::numberPresets()), presets);
+    QCOMPARE(toList(catalog::unitItems()),
              (QStringList{"px", "%", "em", "rem", "vw", "vh", "vmin", "vmax", "ch", "pt"}));
 
-    QCOMPARE(toList(catalog::FindProperty(u"border-width")->values), QStringList({"thin", "medium", "thick"}));
+    QCOMPARE(toList(catalog::findProperty(u"border-width")->values), QStringList({"thin", "medium", "thick"}));
 
-    const QStringList fonts = toList(catalog::FindProperty(u"font-family")->values);
+    const QStringList fonts = toList(catalog::findProperty(u"font-family")->values);
     QCOMPARE(fonts.mid(5, 6), (QStringList{"", "Geogia", "'MS UI Gothic'", QStringLiteral("'ＭＳ 明朝'"),
                                            QStringLiteral("'ＭＳ ゴシック'"), ""}));
     const QString ms = QString(QChar(0xFF2D)) + QChar(0xFF33) + QChar(0x20);
@@ -221,19 +221,19 @@ void TestCatalog::textsAsWritten() {
 
     const QString hint =
         QStringLiteral("url(") + QChar(0x22) + "   " + QChar(0x22) + QStringLiteral(")の形で記入します。");
-    QCOMPARE(toQString(catalog::FindProperty(u"background-image")->valueCaption), hint);
+    QCOMPARE(toQString(catalog::findProperty(u"background-image")->valueCaption), hint);
 
-    const QStringList filters = toList(catalog::FindProperty(u"filter")->values);
+    const QStringList filters = toList(catalog::findProperty(u"filter")->values);
     QCOMPARE(filters.first(), QStringLiteral("alpha(style=0,opacity=50)"));
     QCOMPARE(filters.at(18), QStringLiteral("progid:DXImageTransform.Microsoft.BasicImage(*)"));
 
     const QString dot = QChar(0x30FB);
-    QCOMPARE(toQString(catalog::FindProperty(u"writing-mode")->propertyCaption),
+    QCOMPARE(toQString(catalog::findProperty(u"writing-mode")->propertyCaption),
              QStringLiteral("文字の縦") + dot + "横方向");
-    QCOMPARE(toQString(catalog::DescribeColor(u"appworkspace").description),
-             toQString(catalog::DescribeColor(u"activecaption").description) + QChar(0xFF12));
+    QCOMPARE(toQString(catalog::describeColor(u"appworkspace").description),
+             toQString(catalog::describeColor(u"activecaption").description) + QChar(0xFF12));
     QVERIFY(
-        toQString(catalog::DescribeColor(u"window").description).startsWith(QStringLiteral("システムカラー") + dot));
+        toQString(catalog::describeColor(u"window").description).startsWith(QStringLiteral("システムカラー") + dot));
 }
 
 void TestCatalog::describeColor_data() {
@@ -258,7 +258,7 @@ void TestCatalog::describeColor() {
     QFETCH(QString, value);
     QFETCH(Outcome, outcome);
     QFETCH(QString, description);
-    const catalog::ColorLookup lookup = catalog::DescribeColor(toU16(value));
+    const catalog::ColorLookup lookup = catalog::describeColor(toU16(value));
     QCOMPARE(int(lookup.outcome), int(outcome));
     if (outcome == Outcome::Describe)
         QCOMPARE(toQString(lookup.description), description);
@@ -281,10 +281,10 @@ void TestCatalog::unitsOfProperty_data() {
 void TestCatalog::unitsOfProperty() {
     QFETCH(QString, property);
     QFETCH(QStringList, units);
-    const catalog::PropertyEntry* entry = catalog::FindProperty(toU16(property));
+    const catalog::PropertyEntry* entry = catalog::findProperty(toU16(property));
     QVERIFY(entry);
     QCOMPARE(int(entry->kind), int(Kind::NumberList));
-    QCOMPARE(toList(catalog::UnitItems(entry->units)), units);
+    QCOMPARE(toList(catalog::unitItems(entry->units)), units);
 }
 
 void TestCatalog::offersUnit_data() {
@@ -307,7 +307,7 @@ void TestCatalog::offersUnit() {
     QFETCH(int, units);
     QFETCH(QString, unit);
     QFETCH(bool, offered);
-    QCOMPARE(catalog::OffersUnit(catalog::Units(units), toU16(unit)), offered);
+    QCOMPARE(catalog::offersUnit(catalog::Units(units), toU16(unit)), offered);
 }
 
 void TestCatalog::valueDescription_data() {
@@ -336,11 +336,11 @@ void TestCatalog::valueDescription() {
     QFETCH(QString, property);
     QFETCH(QString, value);
     QFETCH(QString, meaning);
-    QCOMPARE(toQString(catalog::ValueDescription(toU16(property), toU16(value))), meaning);
+    QCOMPARE(toQString(catalog::valueDescription(toU16(property), toU16(value))), meaning);
 }
 
 void TestCatalog::tablesAreWellFormed() {
-    const QStringList selectors = toList(catalog::SelectorItems());
+    const QStringList selectors = toList(catalog::selectorItems());
     QCOMPARE(selectors.mid(0, 4), (QStringList{"BODY", " A", "A:LINK", "A:HOVER"}));
     QCOMPARE(selectors.mid(48, 4), (QStringList{"DL", "DD", "DT", "MENU"}));
     QVERIFY(selectors.size() > 52);
@@ -382,7 +382,7 @@ void TestCatalog::tablesAreWellFormed() {
     QSet<QString> rowTexts;
     QSet<QString> descriptions;
     int namedTexts = 0;
-    for (const catalog::SelectorRow& row : catalog::SelectorRows()) {
+    for (const catalog::SelectorRow& row : catalog::selectorRows()) {
         descriptions << toQString(row.description);
         QVERIFY(!row.texts.front().empty());
         QVERIFY(!row.description.empty());
@@ -393,12 +393,12 @@ void TestCatalog::tablesAreWellFormed() {
             }
         }
     }
-    QCOMPARE(toQString(catalog::SelectorRows()[50].description), QStringLiteral("メニューリスト"));
-    QCOMPARE(catalog::SelectorRows().size(), std::size_t{51} + (selectors.size() - 52));
+    QCOMPARE(toQString(catalog::selectorRows()[50].description), QStringLiteral("メニューリスト"));
+    QCOMPARE(catalog::selectorRows().size(), std::size_t{51} + (selectors.size() - 52));
     QCOMPARE(rowTexts.size(), namedTexts); // no text in two rows, so the order of rows never matters
-    QCOMPARE(descriptions.size(), int(catalog::SelectorRows().size())); // no description repeats another
+    QCOMPARE(descriptions.size(), int(catalog::selectorRows().size())); // no description repeats another
     for (const QString& selector : selectors.mid(52))
-        QVERIFY2(!catalog::SelectorDescription(toU16(selector)).empty(), qPrintable(selector));
+        QVERIFY2(!catalog::selectorDescription(toU16(selector)).empty(), qPrintable(selector));
 
     const QStringList propertyBox{"color",
                                   "background-color",
@@ -441,7 +441,7 @@ void TestCatalog::tablesAreWellFormed() {
                                   "display",
                                   "visibility"};
     QStringList names;
-    for (const catalog::PropertyEntry& entry : catalog::Properties()) {
+    for (const catalog::PropertyEntry& entry : catalog::properties()) {
         const QString name = toQString(entry.name);
         const bool original = names.size() < 40;
         names << name;
@@ -466,13 +466,13 @@ void TestCatalog::tablesAreWellFormed() {
         QSet<QString> distinct(values.begin(), values.end());
         distinct.remove(QString()); // font-family's group separators
         QCOMPARE(distinct.size(), int(values.size() - values.count(QString())));
-        QCOMPARE(catalog::FindProperty(entry.name), &entry);
+        QCOMPARE(catalog::findProperty(entry.name), &entry);
     }
     QCOMPARE(names.mid(0, 40), propertyBox);
     QVERIFY2(names.size() - 40 >= 120 && names.size() - 40 <= 180, qPrintable(QString::number(names.size())));
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
 
-    const QStringList colors = toList(catalog::ColorNames());
+    const QStringList colors = toList(catalog::colorNames());
     QCOMPARE(colors.mid(0, 3), (QStringList{"red", "fuchsia", "purple"}));
     QCOMPARE(colors.mid(40, 3), (QStringList{"window", "windowframe", "windowtext"}));
     // The 148 CSS named colours (16 of them among the first), "transparent" and "currentcolor".
@@ -483,14 +483,14 @@ void TestCatalog::tablesAreWellFormed() {
     QCOMPARE(QSet<QString>(colors.begin(), colors.end()).size(), colors.size());
     QSet<QString> described;
     QSet<QString> colorDescriptions;
-    for (const catalog::ColorRow& row : catalog::ColorRows()) {
+    for (const catalog::ColorRow& row : catalog::colorRows()) {
         QVERIFY(!row.description.empty());
         described << toQString(row.name);
         colorDescriptions << toQString(row.description);
     }
-    QCOMPARE(toQString(catalog::ColorRows()[43].description),
+    QCOMPARE(toQString(catalog::colorRows()[43].description),
              QStringLiteral("システムカラー・ウィンドウのテキストの色"));
-    QCOMPARE(catalog::ColorRows().size(), std::size_t(colors.size() + 1));
+    QCOMPARE(catalog::colorRows().size(), std::size_t(colors.size() + 1));
     QCOMPARE(described.size(), colors.size() + 1);
     QCOMPARE(colorDescriptions.size(), colors.size() + 1); // every colour has a name of its own
     QCOMPARE(described - QSet<QString>(colors.begin(), colors.end()), QSet<QString>{"threedlightshadow"});

@@ -42,15 +42,15 @@ using quorvel::test::writeBytes;
 // The main window as the commands see it: a text box whose every replacement is counted.
 class FakeWindow : public DocumentHost {
 public:
-    QString text_;
+    QString content;
     QString caption = QStringLiteral("Quorvel 2");
     int replaced = 0;
     int opened = 0;
     int closeRequested = 0;
 
-    QString text() const override { return text_; }
+    QString text() const override { return content; }
     void replaceText(const QString& text) override {
-        text_ = text;
+        content = text;
         readOnlyWhenReplaced = readOnly;
         ++replaced;
     }
@@ -196,7 +196,7 @@ void TestDocumentCommands::promptPaths() {
     QVERIFY(QDir(f.dir.path()).mkdir("folder"));
     writeBytes(f.path("entry.css"), "entry {\r\n}\r\n");
     f.recent.AddRecentFile(f.path("entry.css"));
-    f.window.text_ = text;
+    f.window.content = text;
 
     f.platform.answers.assign(answers.begin(), answers.end());
     if (saveAs != QLatin1String("-"))
@@ -233,18 +233,18 @@ void TestDocumentCommands::promptPaths() {
 
     switch (command) {
     case 0:
-        QCOMPARE(f.window.text_, goesOn ? QString() : text);
+        QCOMPARE(f.window.content, goesOn ? QString() : text);
         break;
     case 1:
         QCOMPARE(f.platform.count("open"), goesOn ? 1 : 0);
-        QCOMPARE(f.window.text_, text); // the open dialog was cancelled
+        QCOMPARE(f.window.content, text); // the open dialog was cancelled
         break;
     case 2:
-        QCOMPARE(f.window.text_, goesOn ? QStringLiteral("entry {\r\n}\r\n") : text);
+        QCOMPARE(f.window.content, goesOn ? QStringLiteral("entry {\r\n}\r\n") : text);
         break;
     default:
         QCOMPARE(closes, goesOn);
-        QCOMPARE(f.window.text_, text);
+        QCOMPARE(f.window.content, text);
         break;
     }
     if (!goesOn)
@@ -254,13 +254,13 @@ void TestDocumentCommands::promptPaths() {
 void TestDocumentCommands::unmodifiedAsksNothing() {
     Fixture f;
     f.openFile("a.css", "p {\r\n}\r\n");
-    f.window.text_ += QLatin1Char('x');
-    f.window.text_.chop(1);
+    f.window.content += QLatin1Char('x');
+    f.window.content.chop(1);
     QVERIFY(!f.commands.isModified());
     QVERIFY(f.commands.queryClose());
     f.commands.newDocument();
     QVERIFY(f.platform.asked.isEmpty());
-    QCOMPARE(f.window.text_, QString());
+    QCOMPARE(f.window.content, QString());
 }
 
 void TestDocumentCommands::recentPathIsTakenBeforeThePrompt() {
@@ -268,14 +268,14 @@ void TestDocumentCommands::recentPathIsTakenBeforeThePrompt() {
     writeBytes(f.path("picked.css"), "picked {\r\n}\r\n");
     f.recent.AddRecentFile(f.path("other.css"));
     f.recent.AddRecentFile(f.path("picked.css")); // entries: picked, other
-    f.window.text_ = QStringLiteral("modified\r\n");
+    f.window.content = QStringLiteral("modified\r\n");
     f.platform.answers = {Platform::Answer::Yes};
     f.platform.saveAnswers = {f.path("new.css")};
 
     f.commands.fileMenuClicked(FileCommand::OpenRecent, 0);
 
     QCOMPARE(readBytes(f.path("new.css")), QByteArray("modified\r\n"));
-    QCOMPARE(f.window.text_, QStringLiteral("picked {\r\n}\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("picked {\r\n}\r\n"));
     QCOMPARE(f.commands.FileName(), f.path("picked.css"));
     QCOMPARE(f.recent.entries(), (QStringList{f.path("picked.css"), f.path("new.css"), f.path("other.css"), ""}));
 }
@@ -283,7 +283,7 @@ void TestDocumentCommands::recentPathIsTakenBeforeThePrompt() {
 void TestDocumentCommands::yesShowsTheSaveDialogAlsoWithAFile() {
     Fixture f;
     f.openFile("a.css", "a\r\n");
-    f.window.text_ = QStringLiteral("b\r\n");
+    f.window.content = QStringLiteral("b\r\n");
     f.platform.answers = {Platform::Answer::Yes};
     f.platform.saveAnswers = {f.path("a.css")};
     QVERIFY(f.commands.ConfirmUnsavedChanges());
@@ -340,7 +340,7 @@ void TestDocumentCommands::newResetsTheDocument() {
 
     f.commands.newDocument();
 
-    QCOMPARE(f.window.text_, QString());
+    QCOMPARE(f.window.content, QString());
     QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2"));
     QCOMPARE(f.platform.statusTexts, QStringList{QStringLiteral("新規作成しました。")});
     QCOMPARE(f.commands.FileName(), QString());
@@ -368,7 +368,7 @@ void TestDocumentCommands::openReports() {
 
 void TestDocumentCommands::saveReports() {
     Fixture f;
-    f.window.text_ = QStringLiteral("a\r\n");
+    f.window.content = QStringLiteral("a\r\n");
     f.platform.saveAnswers = {f.path("a.css")};
     f.commands.saveAs();
 
@@ -386,7 +386,7 @@ void TestDocumentCommands::saveWithFileShowsNoDialog() {
     f.openFile("a.css", "a\r\n");
     QVERIFY(QFile::remove(f.path("a.css")));
     f.dialog.setFileName(f.path("elsewhere.css"));
-    f.window.text_ = QStringLiteral("b\r\n");
+    f.window.content = QStringLiteral("b\r\n");
 
     f.commands.save();
 
@@ -395,7 +395,7 @@ void TestDocumentCommands::saveWithFileShowsNoDialog() {
     QCOMPARE(f.dialog.fileName(), f.path("a.css"));
 
     Fixture g;
-    g.window.text_ = QStringLiteral("c\r\n");
+    g.window.content = QStringLiteral("c\r\n");
     g.platform.saveAnswers = {g.path("c.css")};
     g.commands.save();
     QCOMPARE(g.platform.count("save"), 1);
@@ -405,7 +405,7 @@ void TestDocumentCommands::saveWithFileShowsNoDialog() {
 void TestDocumentCommands::cancelledDialogsChangeNothing() {
     Fixture f;
     f.openFile("a.css", "a\r\n");
-    f.window.text_ = QStringLiteral("edited\r\n");
+    f.window.content = QStringLiteral("edited\r\n");
     const QString caption = f.window.caption;
     const QStringList status = f.platform.statusTexts;
     f.platform.saveAnswers = {QString()};
@@ -415,7 +415,7 @@ void TestDocumentCommands::cancelledDialogsChangeNothing() {
     f.commands.saveAs();
     f.commands.open();
 
-    QCOMPARE(f.window.text_, QStringLiteral("edited\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("edited\r\n"));
     QVERIFY(f.commands.isModified());
     QCOMPARE(f.commands.FileName(), f.path("a.css"));
     QCOMPARE(f.window.caption, caption);
@@ -453,13 +453,13 @@ void TestDocumentCommands::roundTrip() {
     QFETCH(QString, reopened);
 
     Fixture f;
-    f.window.text_ = text;
+    f.window.content = text;
     f.dialog.setFileName(f.path("a.css"));
     QVERIFY(f.commands.SaveStyleSheet());
     QCOMPARE(readBytes(f.path("a.css")), bytes);
 
     QVERIFY(f.commands.OpenStyleSheet());
-    QCOMPARE(f.window.text_, reopened);
+    QCOMPARE(f.window.content, reopened);
     QVERIFY(f.commands.SaveStyleSheet());
     QCOMPARE(readBytes(f.path("a.css")), bytes); // a second round adds nothing
 }
@@ -467,11 +467,11 @@ void TestDocumentCommands::roundTrip() {
 void TestDocumentCommands::lfDocumentStaysLf() {
     Fixture f;
     f.openFile("lf.css", "a {\n}\n");
-    QCOMPARE(f.window.text_, QStringLiteral("a {\r\n}\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("a {\r\n}\r\n"));
     QCOMPARE(f.commands.lineStyle(), LineStyle::Lf);
     QVERIFY(!f.commands.isModified());
 
-    f.window.text_ += QStringLiteral("b {\r\n}");
+    f.window.content += QStringLiteral("b {\r\n}");
     f.commands.save();
     QCOMPARE(readBytes(f.path("lf.css")), QByteArray("a {\n}\nb {\n}\n"));
 
@@ -496,7 +496,7 @@ void TestDocumentCommands::encodingIsKept() {
 
     Fixture f;
     f.openFile("a.css", bytes);
-    QCOMPARE(f.window.text_, QStringLiteral("/* 見 */\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("/* 見 */\r\n"));
     QCOMPARE(f.commands.encoding(), encoding);
 
     f.platform.saveAnswers = {f.path("b.css")};
@@ -508,7 +508,7 @@ void TestDocumentCommands::encodingIsKept() {
 
 void TestDocumentCommands::fittingCharactersStayShiftJis() {
     Fixture f;
-    f.window.text_ = QStringLiteral("/* ～∥－￢① */\r\n");
+    f.window.content = QStringLiteral("/* ～∥－￢① */\r\n");
     f.dialog.setFileName(f.path("a.css"));
     QVERIFY(f.commands.SaveStyleSheet());
     QCOMPARE(f.platform.count("yesno"), 0);
@@ -531,7 +531,7 @@ void TestDocumentCommands::utf8Question() {
     const QString text = QStringLiteral("/* 見") + character + QStringLiteral(" */\r\n");
 
     Fixture f;
-    f.window.text_ = text;
+    f.window.content = text;
     f.dialog.setFileName(f.path("a.css"));
     f.platform.answers = {Platform::Answer::No};
     QVERIFY(!f.commands.SaveStyleSheet());
@@ -550,7 +550,7 @@ void TestDocumentCommands::utf8Question() {
     QVERIFY(f.commands.SaveStyleSheet()); // UTF-8 from now on: no more question
     QCOMPARE(f.platform.count("yesno"), 2);
     QVERIFY(f.commands.OpenStyleSheet());
-    QCOMPARE(f.window.text_, text);
+    QCOMPARE(f.window.content, text);
 }
 
 void TestDocumentCommands::openFailures_data() {
@@ -580,7 +580,7 @@ void TestDocumentCommands::openFailures() {
     writeBytes(f.path("binary.css"), "\x85\x40\xFF\xFE");
     makeSpecialFiles(f);
     f.openFile("a.css", "a\r\n");
-    f.window.text_ = QStringLiteral("edited\r\n");
+    f.window.content = QStringLiteral("edited\r\n");
     f.recent.AddRecentFile(f.path(name));
     const QStringList recent = f.recent.entries();
     const QString caption = f.window.caption;
@@ -592,7 +592,7 @@ void TestDocumentCommands::openFailures() {
     QCOMPARE(f.platform.asked.last().kind, QStringLiteral("message"));
     QCOMPARE(f.platform.asked.last().text, message.arg(f.path(name)));
     QCOMPARE(f.platform.asked.last().title, QStringLiteral("Quorvel 2"));
-    QCOMPARE(f.window.text_, QStringLiteral("edited\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("edited\r\n"));
     QCOMPARE(f.commands.FileName(), f.path("a.css"));
     QCOMPARE(f.commands.SavedText(), QStringLiteral("a\r\n"));
     QCOMPARE(f.window.caption, caption);
@@ -633,7 +633,7 @@ void TestDocumentCommands::openAtStart() {
     QCOMPARE(f.platform.asked.size(), 0);
     QCOMPARE(opened, status.isEmpty());
     if (status.isEmpty()) {
-        QCOMPARE(f.window.text_, QStringLiteral("body { color : red; }\r\n"));
+        QCOMPARE(f.window.content, QStringLiteral("body { color : red; }\r\n"));
         QCOMPARE(f.commands.FileName(), f.path(name));
         QCOMPARE(f.window.caption, QStringLiteral("Quorvel 2 - [%1]").arg(f.path(name)));
         QCOMPARE(f.platform.status(), QStringLiteral("読み込みました。　[%1]").arg(f.path(name)));
@@ -653,16 +653,16 @@ void TestDocumentCommands::openPathAsksFirst() {
     Fixture f;
     f.openFile("a.css", "a\r\n");
     writeBytes(f.path("b.css"), "b\r\n");
-    f.window.text_ = QStringLiteral("edited\r\n");
+    f.window.content = QStringLiteral("edited\r\n");
 
     f.platform.answers = {Platform::Answer::Cancel};
     QVERIFY(!f.commands.openPath(f.path("b.css")));
-    QCOMPARE(f.window.text_, QStringLiteral("edited\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("edited\r\n"));
     QCOMPARE(f.commands.FileName(), f.path("a.css"));
 
     f.platform.answers = {Platform::Answer::No};
     QVERIFY(f.commands.openPath(f.path("b.css")));
-    QCOMPARE(f.window.text_, QStringLiteral("b\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("b\r\n"));
     QCOMPARE(f.commands.FileName(), f.path("b.css"));
     QCOMPARE(f.platform.asked.first().text, kPrompt);
     QVERIFY(f.scriptUsedUp());
@@ -692,7 +692,7 @@ void TestDocumentCommands::failedSaveChangesNothing() {
     QVERIFY(QDir(f.dir.path()).mkdir("folder"));
     makeSpecialFiles(f);
     f.openFile("a.css", "old\r\n");
-    f.window.text_ = QStringLiteral("new\r\n");
+    f.window.content = QStringLiteral("new\r\n");
     const QStringList recent = f.recent.entries();
     const QString caption = f.window.caption;
     const QStringList status = f.platform.statusTexts;
@@ -742,7 +742,7 @@ void TestDocumentCommands::saveSaysWhetherItSaved() {
     Fixture f;
     if (hasFile)
         f.openFile("old.css", "old\r\n");
-    f.window.text_ = text;
+    f.window.content = text;
     if (asNew || !hasFile)
         f.platform.saveAnswers = {chosen.isEmpty() ? QString() : f.path(chosen)};
     f.platform.answers = {Platform::Answer::No};
@@ -777,7 +777,7 @@ void TestDocumentCommands::charsetUtf8IsSavedAsUtf8() {
     Fixture g; // an ASCII file that says nothing is code page 932 until its rule says otherwise
     g.openFile("b.css", "p { }\r\n");
     QCOMPARE(g.commands.encoding(), Encoding::Cp932);
-    g.window.text_ = QStringLiteral("@charset \"UTF-8\";\r\n/* 見出し */\r\n");
+    g.window.content = QStringLiteral("@charset \"UTF-8\";\r\n/* 見出し */\r\n");
     QVERIFY(g.commands.save());
     QCOMPARE(readBytes(g.path("b.css")), QStringLiteral("@charset \"UTF-8\";\r\n/* 見出し */\r\n").toUtf8());
     QCOMPARE(g.commands.encoding(), Encoding::Utf8);
@@ -818,13 +818,13 @@ void TestDocumentCommands::unholdableCharacters() {
                  .arg(count)
                  .arg(firstLine));
     QCOMPARE(f.platform.asked.last().title, QStringLiteral("ファイルを開く"));
-    QCOMPARE(f.window.text_, QStringLiteral("old\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("old\r\n"));
     QCOMPARE(f.commands.FileName(), f.path("a.css"));
     QVERIFY(!f.commands.isModified());
 
     f.platform.answers = {Platform::Answer::Yes};
     QVERIFY(f.commands.OpenStyleSheet());
-    QCOMPARE(f.window.text_, escaped);
+    QCOMPARE(f.window.content, escaped);
     QCOMPARE(f.commands.FileName(), f.path("odd.css"));
     QVERIFY(f.commands.isModified()); // the text is not what the file holds
     QVERIFY(f.commands.save());
@@ -861,7 +861,7 @@ void TestDocumentCommands::reopenAs() {
     QCOMPARE(f.commands.encoding(), opened);
     f.commands.fileMenuClicked(command);
     QCOMPARE(f.commands.encoding(), reopened);
-    QCOMPARE(f.window.text_, text);
+    QCOMPARE(f.window.content, text);
     QVERIFY(!f.commands.isModified());
     QCOMPARE(f.platform.statusTexts.last(), status + QStringLiteral("　[") + f.path("a.css") + QLatin1Char(']'));
     QCOMPARE(f.window.remembered.value(f.path("a.css")), reopened);
@@ -873,11 +873,11 @@ void TestDocumentCommands::reopenAs() {
 void TestDocumentCommands::reopenAsksFirst() {
     Fixture f;
     f.openFile("a.css", "/* \xC3\xBD */\r\n");
-    f.window.text_ = QStringLiteral("edited\r\n");
+    f.window.content = QStringLiteral("edited\r\n");
     f.platform.answers = {Platform::Answer::Cancel};
     f.commands.reopenAs(Encoding::Cp932);
     QCOMPARE(f.platform.asked.last().text, kPrompt);
-    QCOMPARE(f.window.text_, QStringLiteral("edited\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("edited\r\n"));
     QCOMPARE(f.commands.encoding(), Encoding::Utf8);
     QVERIFY(f.window.remembered.isEmpty());
 
@@ -893,7 +893,7 @@ void TestDocumentCommands::reopenFailureChangesNothing() {
     f.commands.reopenAs(Encoding::Utf8);
     QCOMPARE(f.platform.asked.last().text,
              QStringLiteral("「%1」は UTF-8 として読めないため開き直せません。").arg(f.path("a.css")));
-    QCOMPARE(f.window.text_, QStringLiteral("/* 見 */\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("/* 見 */\r\n"));
     QCOMPARE(f.commands.encoding(), Encoding::Cp932);
     QVERIFY(f.window.remembered.isEmpty());
 }
@@ -904,7 +904,7 @@ void TestDocumentCommands::rememberedEncodingIsUsed() {
     f.window.remembered.insert(f.path("a.css"), Encoding::Cp932);
     f.dialog.setFileName(f.path("a.css"));
     QVERIFY(f.commands.OpenStyleSheet());
-    QCOMPARE(f.window.text_, QStringLiteral("/* ﾃｽ */\r\n"));
+    QCOMPARE(f.window.content, QStringLiteral("/* ﾃｽ */\r\n"));
     QCOMPARE(f.commands.encoding(), Encoding::Cp932);
 }
 
@@ -938,8 +938,8 @@ void TestDocumentCommands::longLines() {
     QCOMPARE(f.commands.FileName(), f.path("min.css"));
 
     if (answer == Platform::Answer::Yes) {
-        QVERIFY(f.window.text_.startsWith(QStringLiteral(".c0{\r\n  color:red;\r\n  margin:0 auto\r\n}\r\n.c1{")));
-        QCOMPARE(QString(f.window.text_).remove(QRegularExpression(QStringLiteral("[\r\n ]"))),
+        QVERIFY(f.window.content.startsWith(QStringLiteral(".c0{\r\n  color:red;\r\n  margin:0 auto\r\n}\r\n.c1{")));
+        QCOMPARE(QString(f.window.content).remove(QRegularExpression(QStringLiteral("[\r\n ]"))),
                  QString::fromLatin1(sheet + "\r\n").remove(QRegularExpression(QStringLiteral("[\r\n ]"))));
         QVERIFY(f.commands.isModified());
         QVERIFY(!f.commands.isReadOnly());
@@ -947,7 +947,7 @@ void TestDocumentCommands::longLines() {
         QCOMPARE(f.platform.status(), QStringLiteral("読み込みました。　[") + f.path("min.css") + QLatin1Char(']'));
         return;
     }
-    QCOMPARE(f.window.text_, QString::fromLatin1(sheet + "\r\n"));
+    QCOMPARE(f.window.content, QString::fromLatin1(sheet + "\r\n"));
     QVERIFY(!f.commands.isModified());
     QVERIFY(f.commands.isReadOnly());
     QVERIFY(f.window.readOnlyWhenReplaced); // set before the text goes in, so it is laid out once

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "documents/RecentFiles.h"
 #include "fileio/SettingsFile.h"
@@ -64,6 +65,7 @@ private:
 };
 
 void TestRecentFiles::init() {
+    quorvel::test::failOnConnectionWarnings();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     platform_ = std::make_unique<ScriptedPlatform>();

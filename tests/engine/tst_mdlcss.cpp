@@ -473,7 +473,7 @@ void TestMdlCss::describesTheEditAsOneSpan() {
                           {u"body", u"margin", u"0"},   {u"a:focus", u"color", u"x"}, {u"  ", u"color", u"red"}};
     for (const Case& c : cases) {
         std::u16string selector = c.selector;
-        const mdlCSS::TextEdit edit = mdlCSS::SetStyleEdit(sheet, selector, c.property, c.value);
+        const mdlCSS::TextEdit edit = mdlCSS::setStyleEdit(sheet, selector, c.property, c.value);
         std::u16string text = sheet;
         std::u16string again = c.selector;
         const std::u16string expected = mdlCSS::SetStyle(text, again, c.property, c.value);

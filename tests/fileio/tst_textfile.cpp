@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "fileio/TextFile.h"
 
@@ -62,6 +63,7 @@ private:
 };
 
 void TestTextFile::init() {
+    quorvel::test::failOnConnectionWarnings();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }

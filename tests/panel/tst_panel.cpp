@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "PanelFixture.h"
 
 #include "engine/mdlCSS.h"
@@ -71,6 +72,7 @@ private:
 };
 
 void PanelTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     f_ = std::make_unique<PanelFixture>();
     f_->panel->start();
 }
@@ -470,7 +472,7 @@ void PanelTest::colorConfirmed() {
     f.choose(f.valueBox, QStringLiteral("navy"));
     QCOMPARE(f.valueInfo.caption(), QStringLiteral("紺色"));
     const std::uint32_t orange = 0x0080FF; // red 255, green 128, blue 0
-    f.platform.colorAnswers.push_back(orange);
+    f.platform.colorAnswers.emplace_back(orange);
 
     QTest::mouseClick(f.colorButton, Qt::LeftButton);
 
@@ -480,13 +482,13 @@ void PanelTest::colorConfirmed() {
     QCOMPARE(f.valueInfo.caption(), QStringLiteral("紺色")); // a "#" colour has no description
 
     // The chooser now opens with the box's colour, in both the long and the short form.
-    f.platform.colorAnswers.push_back(orange);
+    f.platform.colorAnswers.emplace_back(orange);
     f.color.click();
     QCOMPARE(f.platform.lastColorInitial, orange);
     QCOMPARE(f.platform.count(QStringLiteral("color")), 2);
 
     f.value.setText(QStringLiteral("#0f8"));
-    f.platform.colorAnswers.push_back(std::nullopt);
+    f.platform.colorAnswers.emplace_back(std::nullopt);
     f.color.click();
     QCOMPARE(f.platform.lastColorInitial, 0x88FF00u);
 }
@@ -495,7 +497,7 @@ void PanelTest::colorCancelledChangesNothing() {
     PanelFixture& f = *f_;
     f.choose(f.valueBox, QStringLiteral("red"));
     const QString document = f.text.text();
-    f.platform.colorAnswers.push_back(std::nullopt);
+    f.platform.colorAnswers.emplace_back(std::nullopt);
 
     f.color.click();
 

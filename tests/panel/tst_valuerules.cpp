@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "panel/BlankLines.h"
 #include "panel/ColorValue.h"
 #include "panel/NumberRule.h"
@@ -15,6 +16,7 @@ class ValueRulesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void leadingNumber_data();
     void leadingNumber();
     void collapse_data();
@@ -25,6 +27,10 @@ private slots:
     void colorText_data();
     void colorText();
 };
+
+void ValueRulesTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void ValueRulesTest::leadingNumber_data() {
     QTest::addColumn<QString>("value");

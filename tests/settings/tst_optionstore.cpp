@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "settings/OptionStore.h"
 
@@ -70,6 +71,7 @@ private:
 };
 
 void TestOptionStore::init() {
+    quorvel::test::failOnConnectionWarnings();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
     platform_ = std::make_unique<ScriptedPlatform>();

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "settings/StateStore.h"
 
 #include "FileBytes.h"
@@ -13,6 +14,7 @@ class TestStateStore : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void valuesSurviveAFreshStore();
     void removeForgetsAKey();
     void unwritableFolderFailsSync();
@@ -23,6 +25,10 @@ private slots:
     void pathKeysOfDifferentPathsDiffer();
     void relativePathSharesTheAbsoluteKey();
 };
+
+void TestStateStore::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestStateStore::valuesSurviveAFreshStore() {
     QTemporaryDir dir;

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/controls/Controls.h"
 
 #include <QApplication>
@@ -48,6 +49,7 @@ private:
 };
 
 void ComboBoxTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     window_ = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window_.get());
     box_ = new QComboBox;

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/controls/Controls.h"
 
 #include <QLabel>
@@ -11,10 +12,15 @@ class LabelButtonTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void labelSizesItselfToCaption();
     void labelShowsCaptionAsWritten();
     void buttonShownBeforeWindowShowsAndClicks();
 };
+
+void LabelButtonTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void LabelButtonTest::labelSizesItselfToCaption() {
     QWidget window;

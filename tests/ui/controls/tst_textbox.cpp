@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/controls/Controls.h"
 
 #include <QClipboard>
@@ -117,6 +118,7 @@ private:
 };
 
 void TextBoxTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     window_ = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window_.get());
     before_ = new QPushButton(QStringLiteral("before"));

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ScriptedPlatform.h"
 #include "ui/frmMain.h"
 #include "ui/platform/QtPlatform.h"
@@ -128,6 +129,7 @@ private:
 };
 
 void MainWindowTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     f_ = std::make_unique<Fixture>();
     QVERIFY(f_->dir.isValid());
 }
@@ -528,8 +530,8 @@ void MainWindowTest::shortcutsWorkWhereverFocusIs() {
     QAction* item = menu == 0 ? w.mnuFile(index) : w.mnuView(index);
     QSignalSpy triggered(item, &QAction::triggered);
     // The file commands' dialogs answer "cancelled".
-    f_->platform.openAnswers.push_back(QString());
-    f_->platform.saveAnswers.push_back(QString());
+    f_->platform.openAnswers.emplace_back();
+    f_->platform.saveAnswers.emplace_back();
     QTest::keySequence(QApplication::focusWidget(), keys);
     QCOMPARE(triggered.count(), 1);
     if (menu == 1) {

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/ProgramFolder.h"
 
 #include <QDateTime>
@@ -65,6 +66,7 @@ private:
 };
 
 void ProgramFolderTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     scratch_ = std::make_unique<QTemporaryDir>();
     QVERIFY(scratch_->isValid());
     executable_ = scratch_->filePath(QStringLiteral("bin"));

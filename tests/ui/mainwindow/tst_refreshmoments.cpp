@@ -1,5 +1,6 @@
 // When the preview is refreshed, and when it is not: temp.css in the program's folder is rewritten at exactly
 // the moments that refresh the page, so its contents tell which actions refreshed.
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "ui/frmMain.h"
@@ -45,6 +46,7 @@ class RefreshMomentsTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void viewCommandRefreshesOnlyForThePreviewViews_data();
     void viewCommandRefreshesOnlyForThePreviewViews();
     void editsNewAndSaveDoNotRefresh();
@@ -53,6 +55,10 @@ private slots:
     void startInPreviewViewWritesTheEmptyText();
     void unwritableTempCssKeepsViewStatusAndSaysSo();
 };
+
+void RefreshMomentsTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void RefreshMomentsTest::viewCommandRefreshesOnlyForThePreviewViews_data() {
     QTest::addColumn<int>("item");

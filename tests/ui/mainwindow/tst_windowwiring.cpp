@@ -1,5 +1,6 @@
 // The main window's File and Tool menus and its close handling, driven as a user would, with the document
 // commands, the recent list, Option.dat and the options dialog all in place.
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "ui/editor/CssHighlighter.h"
@@ -26,6 +27,7 @@ class WindowWiringTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void openFromMenuShowsTheFileEverywhere();
     void recentEntryFromLastRunOpens();
     void reopenInAnEncodingIsRememberedForTheFile();
@@ -33,6 +35,10 @@ private slots:
     void cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles();
     void optionsDialogIsOneWindowAndAppliesCollapseAtOnce();
 };
+
+void WindowWiringTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void WindowWiringTest::openFromMenuShowsTheFileEverywhere() {
     QTemporaryDir dir;

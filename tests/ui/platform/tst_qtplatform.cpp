@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/platform/QtPlatform.h"
 
 #include <QApplication>
@@ -69,6 +70,7 @@ class QtPlatformTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void initTestCase();
 
     void fileDialogShowsLabelsAsGivenAndFirstChosen();
@@ -93,6 +95,10 @@ private slots:
 private:
     QTemporaryDir dir_;
 };
+
+void QtPlatformTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void QtPlatformTest::initTestCase() {
     QVERIFY(dir_.isValid());

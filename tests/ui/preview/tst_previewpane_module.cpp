@@ -1,5 +1,6 @@
 // The preview pane as the program uses it: this test links no web engine, so the engine starts only when the
 // pane loads the module, long after QApplication was created.
+#include "ConnectionWarnings.h"
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
 
@@ -20,8 +21,13 @@ class TestPreviewPaneModule : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void engineStartsLateAndLoadsTwice();
 };
+
+void TestPreviewPaneModule::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestPreviewPaneModule::engineStartsLateAndLoadsTwice() {
     QTemporaryDir folder;

@@ -1,5 +1,6 @@
 // The preview pane with the real web engine: every refresh shows the temp.css just written, the page stays on
 // our page, and the focus rules that the window's refresh-on-focus relies on.
+#include "ConnectionWarnings.h"
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/preview/TempCss.h"
@@ -122,6 +123,7 @@ private:
 };
 
 void TestPreviewPaneWebEngine::init() {
+    quorvel::test::failOnConnectionWarnings();
     folder_ = std::make_unique<QTemporaryDir>();
     QVERIFY(folder_->isValid());
     const QString page = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("temp.htm"));

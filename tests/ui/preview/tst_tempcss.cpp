@@ -1,4 +1,5 @@
 // temp.css as the preview writes it, and what the window is told when the preview cannot do its work.
+#include "ConnectionWarnings.h"
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/preview/TempCss.h"
@@ -30,6 +31,7 @@ class TestTempCss : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void bytes_data();
     void bytes();
     void replacesTheOldFile();
@@ -39,6 +41,10 @@ private slots:
     void statusAfterAFailedRefresh();
     void missingModuleLeavesAnEmptyPane();
 };
+
+void TestTempCss::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestTempCss::bytes_data() {
     QTest::addColumn<QString>("text");

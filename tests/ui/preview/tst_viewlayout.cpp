@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/preview/ViewLayout.h"
 
 #include <QTest>
@@ -11,9 +12,14 @@ class TestViewLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void places_data();
     void places();
 };
+
+void TestViewLayout::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestViewLayout::places_data() {
     QTest::addColumn<QString>("view");

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/settings/OptionDialogHolder.h"
 #include "ui/settings/frmOption.h"
 
@@ -76,6 +77,7 @@ private:
 };
 
 void TestOptionDialog::init() {
+    quorvel::test::failOnConnectionWarnings();
     host_ = std::make_unique<FakeSettingsHost>();
     host_->setAll(on, on, QStringLiteral("ok"));
     holder_ = std::make_unique<OptionDialogHolder>(*host_);
