@@ -2,8 +2,8 @@
 // box's span update and both displays of the value, against the engine's share (SetStyle and GetStyleValue alone).
 #include "engine/mdlCSS.h"
 #include "panel/PanelController.h"
-#include "ui/controls/Controls.h"
 #include "platform/CommonDialog.h"
+#include "ui/controls/Controls.h"
 
 #include <QApplication>
 #include <QComboBox>

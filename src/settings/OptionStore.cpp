@@ -1,9 +1,9 @@
 #include "settings/OptionStore.h"
 
 #include "fileio/SettingsFile.h"
+#include "platform/Platform.h"
 #include "settings/Twips.h"
 #include "settings/ViewCodes.h"
-#include "platform/Platform.h"
 
 #include <QFileInfo>
 

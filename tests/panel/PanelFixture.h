@@ -4,9 +4,9 @@
 
 #include "ScriptedPlatform.h"
 #include "panel/PanelController.h"
+#include "platform/CommonDialog.h"
 #include "settings/SettingsHost.h"
 #include "ui/controls/Controls.h"
-#include "platform/CommonDialog.h"
 
 #include <QComboBox>
 #include <QLabel>

@@ -2,8 +2,8 @@
 // every View command and centring.
 #pragma once
 
-#include "settings/SettingsHost.h"
 #include "platform/Platform.h"
+#include "settings/SettingsHost.h"
 
 #include <QList>
 #include <QStringList>

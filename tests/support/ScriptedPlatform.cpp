@@ -60,6 +60,8 @@ void ScriptedPlatform::showMessage(const QString& text, const QString& title) {
     asked.append({QStringLiteral("message"), text, title});
 }
 
-void ScriptedPlatform::setStatusText(const QString& text) { statusTexts.append(text); }
+void ScriptedPlatform::setStatusText(const QString& text) {
+    statusTexts.append(text);
+}
 
 } // namespace quorvel::test
