@@ -35,8 +35,8 @@ bool holdsRules(std::u16string_view name) {
 } // namespace
 
 int LineState::pack() const {
-    const std::uint32_t lists = std::min(ruleLists, MaxRuleLists);
-    const std::uint32_t blocks = std::min(declarationBlocks, MaxDeclarationBlocks);
+    const std::uint32_t lists = std::min(ruleLists, maxRuleLists);
+    const std::uint32_t blocks = std::min(declarationBlocks, maxDeclarationBlocks);
     return static_cast<int>(static_cast<std::uint32_t>(mode) | (comment ? 1u << 3 : 0u) | (itemStarted ? 1u << 4 : 0u) |
                             lists << 5 | blocks << 12);
 }
@@ -48,8 +48,8 @@ LineState LineState::unpack(int packed) {
     state.mode = mode <= static_cast<std::uint32_t>(ScanMode::Value) ? static_cast<ScanMode>(mode) : ScanMode::Prelude;
     state.comment = (bits & (1u << 3)) != 0;
     state.itemStarted = (bits & (1u << 4)) != 0;
-    state.ruleLists = (bits >> 5) & MaxRuleLists;
-    state.declarationBlocks = (bits >> 12) & MaxDeclarationBlocks;
+    state.ruleLists = (bits >> 5) & maxRuleLists;
+    state.declarationBlocks = (bits >> 12) & maxDeclarationBlocks;
     return state;
 }
 
@@ -161,9 +161,9 @@ LineState CssScanner::state() const {
     state.mode = mode_;
     state.comment = comment_;
     state.itemStarted = !itemClean_ || (!comment_ && !whiteOnly(boundary_, t_.size()));
-    state.ruleLists = static_cast<std::uint32_t>(std::min<std::size_t>(ruleLists_, LineState::MaxRuleLists));
+    state.ruleLists = static_cast<std::uint32_t>(std::min<std::size_t>(ruleLists_, LineState::maxRuleLists));
     state.declarationBlocks =
-        static_cast<std::uint32_t>(std::min<std::size_t>(declarationBlocks_, LineState::MaxDeclarationBlocks));
+        static_cast<std::uint32_t>(std::min<std::size_t>(declarationBlocks_, LineState::maxDeclarationBlocks));
     return state;
 }
 
@@ -212,40 +212,17 @@ void CssScanner::handle(std::size_t s) {
         return;
     case u'(':
     case u'[':
-        if (brackets_ == 0) {
-            bracketOpen_ = s;
-            noBreakUpTo_ = s;
-        }
-        ++brackets_;
-        ordinary(s);
+        openBracket(s);
         return;
     case u')':
     case u']':
-        if (brackets_ > 0) {
-            --brackets_;
-        }
-        ordinary(s);
+        closeBracket(s);
         return;
     case u',':
-        if (mode_ != ScanMode::Name && mode_ != ScanMode::Value && !enclosed(s)) {
-            flushRun(s);
-            push(TokenKind::Comma, s, s + 1);
-            boundary_ = s + 1;
-            i_ = s + 1;
-        } else {
-            ordinary(s);
-        }
+        comma(s);
         return;
     case u':':
-        if (mode_ == ScanMode::Name && !enclosed(s)) {
-            flushRun(s);
-            push(TokenKind::Colon, s, s + 1);
-            mode_ = ScanMode::Value;
-            boundary_ = s + 1;
-            i_ = s + 1;
-        } else {
-            ordinary(s);
-        }
+        colon(s);
         return;
     case u';':
         if (enclosed(s)) {
@@ -270,6 +247,45 @@ void CssScanner::handle(std::size_t s) {
     default:
         ordinary(s);
         return;
+    }
+}
+
+void CssScanner::openBracket(std::size_t at) {
+    if (brackets_ == 0) {
+        bracketOpen_ = at;
+        noBreakUpTo_ = at;
+    }
+    ++brackets_;
+    ordinary(at);
+}
+
+void CssScanner::closeBracket(std::size_t at) {
+    if (brackets_ > 0) {
+        --brackets_;
+    }
+    ordinary(at);
+}
+
+void CssScanner::comma(std::size_t at) {
+    if (mode_ != ScanMode::Name && mode_ != ScanMode::Value && !enclosed(at)) {
+        flushRun(at);
+        push(TokenKind::Comma, at, at + 1);
+        boundary_ = at + 1;
+        i_ = at + 1;
+    } else {
+        ordinary(at);
+    }
+}
+
+void CssScanner::colon(std::size_t at) {
+    if (mode_ == ScanMode::Name && !enclosed(at)) {
+        flushRun(at);
+        push(TokenKind::Colon, at, at + 1);
+        mode_ = ScanMode::Value;
+        boundary_ = at + 1;
+        i_ = at + 1;
+    } else {
+        ordinary(at);
     }
 }
 

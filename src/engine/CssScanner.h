@@ -61,8 +61,8 @@ struct LineState {
     std::uint32_t ruleLists = 0;
     std::uint32_t declarationBlocks = 0;
 
-    static constexpr std::uint32_t MaxRuleLists = 127;
-    static constexpr std::uint32_t MaxDeclarationBlocks = (1u << 19) - 1;
+    static constexpr std::uint32_t maxRuleLists = 127;
+    static constexpr std::uint32_t maxDeclarationBlocks = (1u << 19) - 1;
 
     int pack() const;
     static LineState unpack(int packed);
@@ -105,6 +105,10 @@ private:
     void continueComment();
     void openComment(std::size_t at);
     void quote(std::size_t at);
+    void openBracket(std::size_t at);
+    void closeBracket(std::size_t at);
+    void comma(std::size_t at);
+    void colon(std::size_t at);
     void atSign(std::size_t at);
     void openBlock(std::size_t at);
     void closeBlock(std::size_t at);

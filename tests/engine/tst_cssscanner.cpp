@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "engine/CssScanner.h"
 
 #include <QRandomGenerator>
@@ -99,7 +100,8 @@ static QString kindsByLine(const std::u16string& text, std::vector<int>* states 
         state = css::scanLine(line, css::LineState::unpack(packed), [&](const css::Token& token) {
             for (std::size_t i = token.begin; i < token.end; ++i) {
                 if (!QChar::isSpace(line[i])) {
-                    kinds[static_cast<qsizetype>(start + i)] = QChar(u'A' + static_cast<char16_t>(token.kind));
+                    kinds[static_cast<qsizetype>(start) + static_cast<qsizetype>(i)] =
+                        QChar(u'A' + static_cast<char16_t>(token.kind));
                 }
             }
         });
@@ -134,6 +136,7 @@ class TestCssScanner : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void tokens_data();
     void tokens();
     void linesResumeWhereTheWholeTextIs_data();
@@ -147,6 +150,10 @@ private slots:
     void pathologicalTextsEnd_data();
     void pathologicalTextsEnd();
 };
+
+void TestCssScanner::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestCssScanner::tokens_data() {
     QTest::addColumn<QString>("text");
@@ -250,7 +257,7 @@ void TestCssScanner::skipsABlock() {
     while (scanner.next(token) && token.kind != css::TokenKind::BlockOpen) {
     }
     QVERIFY(!scanner.openedRule());
-    QCOMPARE(scanner.skipBlock(), text.rfind(u"}", text.size() - 4));
+    QCOMPARE(scanner.skipBlock(), text.rfind(u'}', text.size() - 4));
     QCOMPARE(scanner.depth(), std::size_t(0));
     QVERIFY(scanner.next(token));
     QCOMPARE(token.kind, css::TokenKind::Prelude);
@@ -330,7 +337,7 @@ void TestCssScanner::vectorisedStopsMatchPlainOnes() {
     for (int i = 0; i < 64 * 1024; ++i) {
         text += alphabet[random.bounded(static_cast<quint32>(alphabet.size()))];
     }
-    for (std::size_t base = 0; base + css::StopIndex::Stretch <= text.size(); base += css::StopIndex::Stretch) {
+    for (std::size_t base = 0; base + css::StopIndex::stretch <= text.size(); base += css::StopIndex::stretch) {
         QVERIFY(css::StopIndex::markVectorised(text, base) == css::StopIndex::markPlain(text, base));
     }
 }
