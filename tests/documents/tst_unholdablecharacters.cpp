@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "documents/UnholdableCharacters.h"
 #include "ui/controls/Controls.h"
 
@@ -10,12 +11,17 @@ class TestUnholdableCharacters : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void everyCharacterTheTextBoxChangesIsFound();
     void finds_data();
     void finds();
     void escapes_data();
     void escapes();
 };
+
+void TestUnholdableCharacters::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 // The list is checked against the text box itself: every character of the Basic Multilingual Plane that does not
 // come back as it was put in must be one the open finds.

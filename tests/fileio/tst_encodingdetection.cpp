@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "fileio/EncodingDetection.h"
 
 #include <QTest>
@@ -26,6 +27,7 @@ class TestEncodingDetection : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void detects_data();
     void detects();
     void forcedEncoding_data();
@@ -35,6 +37,10 @@ private slots:
     void declaresUtf8_data();
     void declaresUtf8();
 };
+
+void TestEncodingDetection::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestEncodingDetection::detects_data() {
     QTest::addColumn<QByteArray>("bytes");

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "fileio/FileAccess.h"
 
@@ -91,12 +92,13 @@ private:
 };
 
 void TestFileAccess::init() {
+    quorvel::test::failOnConnectionWarnings();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }
 
 QString TestFileAccess::make(Kind kind, const QString& name) {
-    const QString at = path(name);
+    QString at = path(name);
     const QByteArray native = QFile::encodeName(at);
     switch (kind) {
     case Kind::Regular:

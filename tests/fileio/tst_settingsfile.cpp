@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "fileio/SettingsFile.h"
 
@@ -44,6 +45,7 @@ private:
 };
 
 void TestSettingsFile::init() {
+    quorvel::test::failOnConnectionWarnings();
     dir_ = std::make_unique<QTemporaryDir>();
     QVERIFY(dir_->isValid());
 }

@@ -18,7 +18,7 @@ namespace quorvel::ui {
 
 namespace {
 
-constexpr int Indent = 2;
+constexpr int indentWidth = 2;
 const QString indentText = QStringLiteral("  ");
 
 QColor mixed(const QColor& base, const QColor& over, double share) {
@@ -83,7 +83,7 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     markFade_ = new QVariantAnimation(this);
     markFade_->setStartValue(1.0);
     markFade_->setEndValue(0.0);
-    markFade_->setDuration(MarkMilliseconds);
+    markFade_->setDuration(markMilliseconds);
     connect(markFade_, &QVariantAnimation::valueChanged, this,
             [this](const QVariant& value) { setMarkStrength(value.toDouble()); });
     connect(markFade_, &QVariantAnimation::finished, this, [this] { setMarkStrength(0.0); });
@@ -312,7 +312,7 @@ void CodeEditor::outdentSelectedLines() {
         int blanks = 0;
         if (line.startsWith(u'\t'))
             blanks = 1;
-        while (blanks < Indent && blanks < line.size() && line[blanks] == u' ')
+        while (blanks < indentWidth && blanks < line.size() && line[blanks] == u' ')
             ++blanks;
         if (blanks > 0) {
             edit.setPosition(block.position());

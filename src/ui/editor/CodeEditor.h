@@ -41,7 +41,7 @@ public:
     QWidget* lineNumberArea() const { return lineNumberArea_; }
     int lineNumberAreaWidth() const;
     bool isLineVisible(int position) const;
-    static constexpr int MarkMilliseconds = 900;
+    static constexpr int markMilliseconds = 900;
 
 signals:
     // The first time the keyboard brings the focus here (Tab, Shift+Tab or an access key), once per editor.

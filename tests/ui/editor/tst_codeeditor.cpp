@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/editor/CodeEditor.h"
 
 #include <QLabel>
@@ -67,6 +68,7 @@ private:
 };
 
 void CodeEditorTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     window_ = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window_.get());
     before_ = new QPushButton(QStringLiteral("before"));
