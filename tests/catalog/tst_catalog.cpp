@@ -1,4 +1,5 @@
 // The catalog's lookups at their edges, each entry's kind and own values, and the tables as a whole.
+#include "ConnectionWarnings.h"
 #include "catalog/Catalog.h"
 
 #include <QSet>
@@ -42,6 +43,7 @@ class TestCatalog : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void selectorDescription_data();
     void selectorDescription();
     void everyOfferedSelectorButEmIsDescribed();
@@ -62,8 +64,14 @@ private slots:
     void valueDescription_data();
     void valueDescription();
 
-    void tablesAreWellFormed();
+    void selectorTablesAreWellFormed();
+    void propertyTableIsWellFormed();
+    void colorTablesAreWellFormed();
 };
+
+void TestCatalog::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestCatalog::selectorDescription_data() {
     QTest::addColumn<QString>("selector");
@@ -339,7 +347,7 @@ void TestCatalog::valueDescription() {
     QCOMPARE(toQString(catalog::valueDescription(toU16(property), toU16(value))), meaning);
 }
 
-void TestCatalog::tablesAreWellFormed() {
+void TestCatalog::selectorTablesAreWellFormed() {
     const QStringList selectors = toList(catalog::selectorItems());
     QCOMPARE(selectors.mid(0, 4), (QStringList{"BODY", " A", "A:LINK", "A:HOVER"}));
     QCOMPARE(selectors.mid(48, 4), (QStringList{"DL", "DD", "DT", "MENU"}));
@@ -399,7 +407,9 @@ void TestCatalog::tablesAreWellFormed() {
     QCOMPARE(descriptions.size(), int(catalog::selectorRows().size())); // no description repeats another
     for (const QString& selector : selectors.mid(52))
         QVERIFY2(!catalog::selectorDescription(toU16(selector)).empty(), qPrintable(selector));
+}
 
+void TestCatalog::propertyTableIsWellFormed() {
     const QStringList propertyBox{"color",
                                   "background-color",
                                   "font-family",
@@ -471,7 +481,9 @@ void TestCatalog::tablesAreWellFormed() {
     QCOMPARE(names.mid(0, 40), propertyBox);
     QVERIFY2(names.size() - 40 >= 120 && names.size() - 40 <= 180, qPrintable(QString::number(names.size())));
     QCOMPARE(QSet<QString>(names.begin(), names.end()).size(), names.size());
+}
 
+void TestCatalog::colorTablesAreWellFormed() {
     const QStringList colors = toList(catalog::colorNames());
     QCOMPARE(colors.mid(0, 3), (QStringList{"red", "fuchsia", "purple"}));
     QCOMPARE(colors.mid(40, 3), (QStringList{"window", "windowframe", "windowtext"}));

@@ -1,6 +1,7 @@
 // The real program's command line. The answers that need no window are given without a display: the program
 // runs here with neither DISPLAY nor a platform set. The starts that open a window run on an X server of the
 // test's own.
+#include "ConnectionWarnings.h"
 #include "XSession.h"
 
 #include <QDir>
@@ -44,11 +45,16 @@ class CommandLineTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void answersWithoutWindow_data();
     void answersWithoutWindow();
     void startsWithWindow_data();
     void startsWithWindow();
 };
+
+void CommandLineTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void CommandLineTest::answersWithoutWindow_data() {
     QTest::addColumn<QStringList>("arguments");

@@ -1,6 +1,7 @@
 // Installs the build into a prefix of its own (cmake --install), checks that every file lands in its place, and
 // starts the program from there: it keeps its files in the user's data folder, with the sample page brought
 // over, and loads its web view module from the prefix's lib/quorvel2 to show the page.
+#include "ConnectionWarnings.h"
 #include "XSession.h"
 
 #include <QDir>
@@ -52,6 +53,7 @@ class InstallTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void initTestCase();
     void cleanup();
     void everyFileInItsPlace();
@@ -61,6 +63,10 @@ private:
     QTemporaryDir prefix_;
     QProcess program_;
 };
+
+void InstallTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void InstallTest::initTestCase() {
     QVERIFY(prefix_.isValid());

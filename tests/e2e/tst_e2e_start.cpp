@@ -1,5 +1,6 @@
 // Starts the real program on an X server of its own, checks that its window maps with its caption, and closes it
 // from the keyboard through the File menu, all within bounded time.
+#include "ConnectionWarnings.h"
 #include "XSession.h"
 
 #include <QDir>
@@ -32,6 +33,7 @@ private:
 };
 
 void EndToEndTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     if (!quorvel::test::XSession::xvfbInstalled())
         QSKIP("Xvfb is not installed");
     x_ = std::make_unique<quorvel::test::XSession>();

@@ -21,6 +21,14 @@ constexpr int kColorItems = 1 + 43 + 132 + 2;
 // The empty item, the seven original size keywords, four of today's, the twelve presets.
 constexpr int kFontSizeItems = 1 + 7 + 4 + 12;
 
+// One row of unitSplit: the property chosen, the unit box's text before, the value the text holds, and what the
+// value box and the unit box then show.
+void unitSplitRow(const char* name, const char* property, const char* unitBefore, const char* stored,
+                  const char* shownValue, const char* shownUnit) {
+    QTest::newRow(name) << QString::fromUtf8(property) << QString::fromUtf8(unitBefore) << QString::fromUtf8(stored)
+                        << QString::fromUtf8(shownValue) << QString::fromUtf8(shownUnit);
+}
+
 } // namespace
 
 class PanelTest : public QObject {
@@ -299,111 +307,27 @@ void PanelTest::unitSplit_data() {
     QTest::addColumn<QString>("stored");
     QTest::addColumn<QString>("shownValue");
     QTest::addColumn<QString>("shownUnit");
-    QTest::newRow("12px") << "margin"
-                          << ""
-                          << "12px"
-                          << "12"
-                          << "px";
-    QTest::newRow("16 %") << "margin"
-                          << "px"
-                          << "16 %"
-                          << "16"
-                          << " %";
-    QTest::newRow("150%") << "margin"
-                          << "px"
-                          << "150%"
-                          << "150"
-                          << "%";
-    QTest::newRow("2em") << "margin"
-                         << "px"
-                         << "2em"
-                         << "2"
-                         << "em";
-    QTest::newRow("3pt") << "margin"
-                         << "px"
-                         << "3pt"
-                         << "3"
-                         << "pt";
-    QTest::newRow("1.5in, unknown unit") << "margin"
-                                         << "px"
-                                         << "1.5in"
-                                         << "1.5in"
-                                         << "px";
-    QTest::newRow("1.5in, the unit box's own") << "margin"
-                                               << "in"
-                                               << "1.5in"
-                                               << "1.5"
-                                               << "in";
-    QTest::newRow("one character") << "margin"
-                                   << "px"
-                                   << "8"
-                                   << "8"
-                                   << "px";
-    QTest::newRow("keyword") << "margin"
-                             << "px"
-                             << "auto"
-                             << "auto"
-                             << "px";
-    QTest::newRow("1.5rem, longest unit first") << "margin"
-                                                << "px"
-                                                << "1.5rem"
-                                                << "1.5"
-                                                << "rem";
-    QTest::newRow("vmin") << "margin"
-                          << "px"
-                          << "10vmin"
-                          << "10"
-                          << "vmin";
-    QTest::newRow("vw") << "margin"
-                        << "px"
-                        << "50vw"
-                        << "50"
-                        << "vw";
-    QTest::newRow("ch") << "max-width"
-                        << "px"
-                        << "40ch"
-                        << "40"
-                        << "ch";
-    QTest::newRow("ms, not s") << "transition-duration"
-                               << "px"
-                               << "300ms"
-                               << "300"
-                               << "ms";
-    QTest::newRow("s") << "transition-duration"
-                       << "px"
-                       << "0.3s"
-                       << "0.3"
-                       << "s";
-    QTest::newRow("turn") << "rotate"
-                          << "px"
-                          << ".25turn"
-                          << ".25"
-                          << "turn";
-    QTest::newRow("fr") << "grid-template-columns"
-                        << "px"
-                        << "1fr"
-                        << "1"
-                        << "fr";
-    QTest::newRow("several tracks: the last unit") << "grid-template-columns"
-                                                   << "px"
-                                                   << "200px 1fr"
-                                                   << "200px 1"
-                                                   << "fr";
-    QTest::newRow("a keyword keeps its letters") << "width"
-                                                 << "px"
-                                                 << "max-content"
-                                                 << "max-content"
-                                                 << "px";
-    QTest::newRow("letters before a unit") << "margin"
-                                           << "px"
-                                           << "calc(2em + 1vmin)x"
-                                           << "calc(2em + 1vmin)x"
-                                           << "px";
-    QTest::newRow("unit box hidden") << "zoom"
-                                     << "px"
-                                     << "12px"
-                                     << "12px"
-                                     << "px";
+    unitSplitRow("12px", "margin", "", "12px", "12", "px");
+    unitSplitRow("16 %", "margin", "px", "16 %", "16", " %");
+    unitSplitRow("150%", "margin", "px", "150%", "150", "%");
+    unitSplitRow("2em", "margin", "px", "2em", "2", "em");
+    unitSplitRow("3pt", "margin", "px", "3pt", "3", "pt");
+    unitSplitRow("1.5in, unknown unit", "margin", "px", "1.5in", "1.5in", "px");
+    unitSplitRow("1.5in, the unit box's own", "margin", "in", "1.5in", "1.5", "in");
+    unitSplitRow("one character", "margin", "px", "8", "8", "px");
+    unitSplitRow("keyword", "margin", "px", "auto", "auto", "px");
+    unitSplitRow("1.5rem, longest unit first", "margin", "px", "1.5rem", "1.5", "rem");
+    unitSplitRow("vmin", "margin", "px", "10vmin", "10", "vmin");
+    unitSplitRow("vw", "margin", "px", "50vw", "50", "vw");
+    unitSplitRow("ch", "max-width", "px", "40ch", "40", "ch");
+    unitSplitRow("ms, not s", "transition-duration", "px", "300ms", "300", "ms");
+    unitSplitRow("s", "transition-duration", "px", "0.3s", "0.3", "s");
+    unitSplitRow("turn", "rotate", "px", ".25turn", ".25", "turn");
+    unitSplitRow("fr", "grid-template-columns", "px", "1fr", "1", "fr");
+    unitSplitRow("several tracks: the last unit", "grid-template-columns", "px", "200px 1fr", "200px 1", "fr");
+    unitSplitRow("a keyword keeps its letters", "width", "px", "max-content", "max-content", "px");
+    unitSplitRow("letters before a unit", "margin", "px", "calc(2em + 1vmin)x", "calc(2em + 1vmin)x", "px");
+    unitSplitRow("unit box hidden", "zoom", "px", "12px", "12px", "px");
 }
 
 void PanelTest::unitSplit() {
@@ -737,7 +661,7 @@ void PanelTest::colorButtonReadsFunctions() {
     QFETCH(uint, initial);
     PanelFixture& f = *f_;
     f.type(f.valueBox, value);
-    f.platform.colorAnswers.push_back(std::nullopt);
+    f.platform.colorAnswers.emplace_back(std::nullopt);
 
     f.color.click();
 
@@ -747,7 +671,7 @@ void PanelTest::colorButtonReadsFunctions() {
 void PanelTest::colorWithTransparencyIsWrittenAsRgb() {
     PanelFixture& f = *f_;
     f.choose(f.propertyBox, QStringLiteral("background-color"));
-    f.platform.colorAnswers.push_back(0x7F0080FFu); // orange, half transparent
+    f.platform.colorAnswers.emplace_back(0x7F0080FFu); // orange, half transparent
 
     QTest::mouseClick(f.colorButton, Qt::LeftButton);
 
@@ -755,7 +679,7 @@ void PanelTest::colorWithTransparencyIsWrittenAsRgb() {
     QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  background-color : rgb(255 128 0 / 0.5);\r\n}\r\n"));
 
     // The chooser opens with that colour again, transparency and all; an opaque answer is "#RRGGBB" as always.
-    f.platform.colorAnswers.push_back(0x0000FFu);
+    f.platform.colorAnswers.emplace_back(0x0000FFu);
     f.color.click();
     QCOMPARE(f.platform.lastColorInitial, 0x7F0080FFu);
     QCOMPARE(f.value.text(), hex(0x0000FF));

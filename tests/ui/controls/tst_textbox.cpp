@@ -109,6 +109,7 @@ private slots:
     void compositionRaisesChangeOnlyWhenCommitted();
 
 private:
+    void performEdit(Edit edit, QTextCursor caret);
     std::unique_ptr<QWidget> window_;
     QPushButton* before_ = nullptr;
     QPlainTextEdit* edit_ = nullptr;
@@ -449,14 +450,8 @@ void TextBoxTest::mirrorFollowsEveryEdit_data() {
 }
 
 // text() is kept from the document's change reports; it must equal the document read whole after every edit.
-void TextBoxTest::mirrorFollowsEveryEdit() {
-    QFETCH(Edit, edit);
-    QFETCH(QString, expected);
-    box_->replaceAll(QStringLiteral("A {\r\n  color : red;\r\n}\r\nB {\r\n}"));
-    new BraceHighlighter(edit_->document()); // formats change as the text does, as in a code editor
-    QTextCursor caret = edit_->textCursor();
-    caret.setPosition(18); // the end of "  color : red;"
-    edit_->setTextCursor(caret);
+// Makes `edit` in the text box, with the caret at `caret`.
+void TextBoxTest::performEdit(Edit edit, QTextCursor caret) {
     const auto select = [this](int from, int to) {
         QTextCursor selection = edit_->textCursor();
         selection.setPosition(from);
@@ -537,6 +532,19 @@ void TextBoxTest::mirrorFollowsEveryEdit() {
         QTest::keyClick(edit_, Qt::Key_Z);
         break;
     }
+}
+
+void TextBoxTest::mirrorFollowsEveryEdit() {
+    QFETCH(Edit, edit);
+    QFETCH(QString, expected);
+    box_->replaceAll(QStringLiteral("A {\r\n  color : red;\r\n}\r\nB {\r\n}"));
+    new BraceHighlighter(edit_->document()); // formats change as the text does, as in a code editor
+    QTextCursor caret = edit_->textCursor();
+    caret.setPosition(18); // the end of "  color : red;"
+    edit_->setTextCursor(caret);
+    performEdit(edit, caret);
+    if (QTest::currentTestFailed())
+        return;
 
     QCOMPARE(box_->text(), documentText(edit_));
     QCOMPARE(box_->text(), expected);

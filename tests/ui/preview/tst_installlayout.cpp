@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/preview/InstallLayout.h"
 
 #include "FileBytes.h"
@@ -13,9 +14,14 @@ class TestInstallLayout : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void modulePath_data();
     void modulePath();
 };
+
+void TestInstallLayout::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestInstallLayout::modulePath_data() {
     QTest::addColumn<bool>("beside");

@@ -1,5 +1,6 @@
 // The preview in the main window with the real web engine: it follows the text while shown (one load for a
 // burst of changes), keeps its place, says a failure once, and keeps the page chosen for a document.
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "settings/StateStore.h"
@@ -85,6 +86,7 @@ class TestLivePreview : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void typingRefreshesOnceAfterTheBurst();
     void commitAndUndoRefresh();
     void scrollIsKeptAcrossLiveRefreshes();
@@ -95,6 +97,10 @@ private slots:
     void pickedSelectorRunsTheSelectorEvent();
     void droppedDeclarationsAreMarked();
 };
+
+void TestLivePreview::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestLivePreview::typingRefreshesOnceAfterTheBurst() {
     Fixture f;
@@ -221,7 +227,7 @@ void TestLivePreview::cancelledPageDialogChangesNothing() {
     f.showView(3);
     f.window->cdl().setFileName(u"/somewhere/kept.css"_s);
     f.platform.setStatusText(u"x"_s);
-    f.platform.openAnswers.push_back(QString());
+    f.platform.openAnswers.emplace_back();
     QSignalSpy finished(f.pane(), &PreviewPane::loadFinished);
     f.window->mnuPreviewPage()->trigger();
     QCOMPARE(f.platform.count(u"open"_s), 1);

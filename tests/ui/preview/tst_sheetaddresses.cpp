@@ -1,5 +1,6 @@
 // Addresses in a style sheet made absolute for its copy in another folder: exactly the relative ones, wherever
 // CSS reads an address, and nothing else.
+#include "ConnectionWarnings.h"
 #include "ui/preview/SheetAddresses.h"
 
 #include <QTest>
@@ -10,10 +11,15 @@ class TestSheetAddresses : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void rewrites_data();
     void rewrites();
     void leavesTextWithoutAddressesAlone();
 };
+
+void TestSheetAddresses::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestSheetAddresses::rewrites_data() {
     QTest::addColumn<QString>("text");
