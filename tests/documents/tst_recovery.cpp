@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "documents/Recovery.h"
 
@@ -46,6 +47,7 @@ class TestRecovery : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void roundTrips_data();
     void roundTrips();
     void refusesWhatIsNotACopy_data();
@@ -56,6 +58,10 @@ private slots:
     void leftBehindCopyIsOfferedOnceAndNotOverwritten();
     void unreadableCopyIsPassedOver();
 };
+
+void TestRecovery::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestRecovery::roundTrips_data() {
     QTest::addColumn<RecoveryCopy>("copy");

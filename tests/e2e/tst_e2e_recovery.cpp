@@ -1,5 +1,6 @@
 // The real program, killed with SIGTERM while its text is unsaved, keeps the text in its recovery copy; the next
 // start offers it.
+#include "ConnectionWarnings.h"
 #include "XSession.h"
 
 #include <QDir>
@@ -41,6 +42,7 @@ private:
 };
 
 void RecoveryEndToEndTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     if (!quorvel::test::XSession::xvfbInstalled())
         QSKIP("Xvfb is not installed");
     x_ = std::make_unique<quorvel::test::XSession>();

@@ -21,7 +21,7 @@ enum class CssClass : std::uint8_t {
     Important,
     ColorValue, // "#336699", "red", "rgb(…)", "hsl(…)"
 };
-constexpr int CssClassCount = 9;
+constexpr int cssClassCount = 9;
 
 struct ClassSpan {
     int begin = 0;

@@ -53,7 +53,7 @@ QTextCharFormat CssHighlighter::formatOf(CssClass kind) {
 }
 
 CssHighlighter::CssHighlighter(QTextDocument* document) : QSyntaxHighlighter(document) {
-    for (int i = 0; i < CssClassCount; ++i)
+    for (int i = 0; i < cssClassCount; ++i)
         formats_.at(static_cast<std::size_t>(i)) = formatOf(static_cast<CssClass>(i));
     slice_ = new QTimer(this);
     slice_->setSingleShot(true);
@@ -89,7 +89,7 @@ bool CssHighlighter::budgetSpent() {
     if (!newPass)
         return pass_.elapsed() >= budgetMs_;
     pass_.start();
-    budgetMs_ = ChangeBudgetMs;
+    budgetMs_ = changeBudgetMs;
     QTimer::singleShot(0, this, [this] {
         if (!inSlice_)
             pass_.invalidate();
@@ -100,7 +100,7 @@ bool CssHighlighter::budgetSpent() {
 void CssHighlighter::highlightBlock(const QString& text) {
     const QTextBlock block = currentBlock();
     const int start = block.blockNumber() == 0 ? 0 : previousBlockState();
-    if (start == Unscanned || budgetSpent()) {
+    if (start == unscanned || budgetSpent()) {
         leaveForLater();
         return;
     }
@@ -119,7 +119,7 @@ void CssHighlighter::highlightBlock(const QString& text) {
 // The line keeps no colours until a slice reaches it; the line after it follows when its state is known.
 void CssHighlighter::leaveForLater() {
     setCurrentBlockUserData(nullptr);
-    setCurrentBlockState(Unscanned);
+    setCurrentBlockState(unscanned);
     firstUnscanned_ = std::min(firstUnscanned_, currentBlock().blockNumber());
     if (!slice_->isActive())
         slice_->start();
@@ -128,16 +128,16 @@ void CssHighlighter::leaveForLater() {
 void CssHighlighter::colourSlice() {
     inSlice_ = true;
     pass_.start();
-    budgetMs_ = SliceBudgetMs;
+    budgetMs_ = sliceBudgetMs;
     QTextBlock block = document()->findBlockByNumber(firstUnscanned_);
     while (block.isValid() && pass_.elapsed() < budgetMs_) {
-        if (block.userState() != Unscanned) {
+        if (block.userState() != unscanned) {
             block = block.next();
             firstUnscanned_ = block.isValid() ? block.blockNumber() : INT_MAX;
             continue;
         }
         rehighlightBlock(block); // colours on while the states change, up to the budget
-        if (block.userState() == Unscanned)
+        if (block.userState() == unscanned)
             break; // the budget ran out on this very line
     }
     pass_.invalidate();

@@ -1,7 +1,7 @@
 // Syntax colours for the style sheet's text. The block state of each line is the scanner's state at the start
 // of the next, so a keystroke re-colours only the lines whose state it changed. Work that a change sets off
 // beyond a few milliseconds is left to idle slices of a few milliseconds, from the top down, so that a large
-// sheet never freezes the window; the lines not reached yet keep the state `Unscanned`.
+// sheet never freezes the window; the lines not reached yet keep the state `unscanned`.
 #pragma once
 
 #include "CssClasses.h"
@@ -20,9 +20,9 @@ namespace quorvel::ui {
 class CssHighlighter : public QSyntaxHighlighter {
     Q_OBJECT
 public:
-    static constexpr int Unscanned = -1;
-    static constexpr int ChangeBudgetMs = 8; // what one change may spend at once
-    static constexpr int SliceBudgetMs = 4;  // what one idle slice may spend
+    static constexpr int unscanned = -1;
+    static constexpr int changeBudgetMs = 8; // what one change may spend at once
+    static constexpr int sliceBudgetMs = 4;  // what one idle slice may spend
 
     explicit CssHighlighter(QTextDocument* document);
     ~CssHighlighter() override;
@@ -40,10 +40,10 @@ private:
     void colourSlice();
     void noteChange(int from);
 
-    std::array<QTextCharFormat, CssClassCount> formats_;
+    std::array<QTextCharFormat, cssClassCount> formats_;
     std::vector<ClassSpan> spans_;
     QElapsedTimer pass_;
-    int budgetMs_ = ChangeBudgetMs;
+    int budgetMs_ = changeBudgetMs;
     int lastColoured_ = -1;
     int firstUnscanned_ = 0; // no line above this one is left unscanned
     bool inSlice_ = false;

@@ -110,6 +110,7 @@ private slots:
 
 private:
     void performEdit(Edit edit, QTextCursor caret);
+    void performClipboardEdit(Edit edit);
     std::unique_ptr<QWidget> window_;
     QPushButton* before_ = nullptr;
     QPlainTextEdit* edit_ = nullptr;
@@ -451,13 +452,34 @@ void TextBoxTest::mirrorFollowsEveryEdit_data() {
 
 // text() is kept from the document's change reports; it must equal the document read whole after every edit.
 // Makes `edit` in the text box, with the caret at `caret`.
-void TextBoxTest::performEdit(Edit edit, QTextCursor caret) {
+// The edits through the clipboard: paste, paste over a selection, cut.
+void TextBoxTest::performClipboardEdit(Edit edit) {
     const auto select = [this](int from, int to) {
         QTextCursor selection = edit_->textCursor();
         selection.setPosition(from);
         selection.setPosition(to, QTextCursor::KeepAnchor);
         edit_->setTextCursor(selection);
     };
+    switch (edit) {
+    case Edit::Paste:
+        QGuiApplication::clipboard()->setText(QStringLiteral("P {\r\n}\n"));
+        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Edit::PasteOverSelection:
+        QGuiApplication::clipboard()->setText(QStringLiteral("P {\r\n}\r\n"));
+        select(11, 22);
+        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case Edit::Cut:
+        select(11, 22);
+        QTest::keyClick(edit_, Qt::Key_X, Qt::ControlModifier);
+        break;
+    default:
+        break;
+    }
+}
+
+void TextBoxTest::performEdit(Edit edit, QTextCursor caret) {
 
     switch (edit) {
     case Edit::Type:
@@ -481,17 +503,9 @@ void TextBoxTest::performEdit(Edit edit, QTextCursor caret) {
         QTest::keyClick(edit_, Qt::Key_Delete);
         break;
     case Edit::Paste:
-        QGuiApplication::clipboard()->setText(QStringLiteral("P {\r\n}\n"));
-        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
-        break;
     case Edit::PasteOverSelection:
-        QGuiApplication::clipboard()->setText(QStringLiteral("P {\r\n}\r\n"));
-        select(11, 22);
-        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
-        break;
     case Edit::Cut:
-        select(11, 22);
-        QTest::keyClick(edit_, Qt::Key_X, Qt::ControlModifier);
+        performClipboardEdit(edit);
         break;
     case Edit::Undo:
         QTest::keyClicks(edit_, QStringLiteral("xy"));

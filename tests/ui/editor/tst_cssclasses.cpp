@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/editor/CssClasses.h"
 
 #include <QTest>
@@ -66,12 +67,17 @@ class CssClassesTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void classes_data();
     void classes();
     void colors_data();
     void colors();
     void colorSpansCarryTheirColor();
 };
+
+void CssClassesTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void CssClassesTest::classes_data() {
     QTest::addColumn<QString>("text");

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/editor/ColorMarks.h"
 #include "ui/editor/CssClasses.h"
@@ -81,12 +82,17 @@ class CssHighlighterTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void linesTakeTheirClassesColours();
     void keystrokeRecoloursOnlyChangedLines();
     void openedCommentRecoloursTheLinesBelow();
     void largeTextIsColouredInSlices();
     void colourValuesAreUnderlinedInTheirColour();
 };
+
+void CssHighlighterTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void CssHighlighterTest::linesTakeTheirClassesColours() {
     const auto owned = laidOut();
@@ -146,7 +152,7 @@ void CssHighlighterTest::largeTextIsColouredInSlices() {
     CssHighlighter highlighter(&document);
     document.setPlainText(rules(20000));
     QVERIFY(!highlighter.isIdle());
-    QCOMPARE(document.lastBlock().previous().userState(), CssHighlighter::Unscanned);
+    QCOMPARE(document.lastBlock().previous().userState(), CssHighlighter::unscanned);
     QCOMPARE(foregroundAt(document.firstBlock(), 0),
              CssHighlighter::formatOf(CssClass::Selector).foreground().color()); // the top first
 

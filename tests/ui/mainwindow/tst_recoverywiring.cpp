@@ -1,5 +1,6 @@
 // The recovery copy as the main window keeps it: written while the text is unsaved, removed once the user saves
 // or drops it, offered at the next start.
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "ui/frmMain.h"
@@ -47,12 +48,17 @@ class RecoveryWiringTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void unsavedTextIsCopiedUntilSaved();
     void closeWithNoRemovesTheCopyCancelKeepsIt();
     void leftBehindTextIsRestoredAsModified();
     void declinedCopyIsRemoved();
     void nothingLeftBehindAsksNothing();
 };
+
+void RecoveryWiringTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void RecoveryWiringTest::unsavedTextIsCopiedUntilSaved() {
     QTemporaryDir dir;
