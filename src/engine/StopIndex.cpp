@@ -14,20 +14,20 @@ StopIndex::StopIndex(std::u16string_view text, bool vectorised)
 
 void StopIndex::build(std::size_t base) {
     base_ = base;
-    end_ = std::min(base + Stretch, text_.size());
-    marks_ = vectorised_ && end_ == base + Stretch ? markVectorised(text_, base) : markPlain(text_, base);
+    end_ = std::min(base + stretch, text_.size());
+    marks_ = vectorised_ && end_ == base + stretch ? markVectorised(text_, base) : markPlain(text_, base);
 }
 
 StopIndex::Marks StopIndex::markPlain(std::u16string_view text, std::size_t base) {
     Marks marks;
-    const std::size_t end = std::min(base + Stretch, text.size());
+    const std::size_t end = std::min(base + stretch, text.size());
     for (std::size_t i = base; i < end; ++i) {
-        const std::uint64_t bit = std::uint64_t{1} << ((i - base) % Width);
+        const std::uint64_t bit = std::uint64_t{1} << ((i - base) % width);
         if (isStopCharacter(text[i])) {
-            marks.all[(i - base) / Width] |= bit;
+            marks.all[(i - base) / width] |= bit;
         }
         if (isBlockStopCharacter(text[i])) {
-            marks.block[(i - base) / Width] |= bit;
+            marks.block[(i - base) / width] |= bit;
         }
     }
     return marks;
@@ -59,7 +59,7 @@ namespace {
     const __m256i blockBits = _mm256_set1_epi8(0x61);
     const __m256i zero = _mm256_setzero_si256();
     StopIndex::Marks marks;
-    for (std::size_t w = 0; w < StopIndex::Windows; ++w) {
+    for (std::size_t w = 0; w < StopIndex::windows; ++w) {
         std::uint64_t all = 0;
         std::uint64_t block = 0;
         for (unsigned half = 0; half < 2; ++half, p += 32) {
@@ -90,7 +90,7 @@ bool StopIndex::vectorUnitAvailable() {
 }
 
 StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t base) {
-    if (!vectorUnitAvailable() || base + Stretch > text.size()) {
+    if (!vectorUnitAvailable() || base + stretch > text.size()) {
         return markPlain(text, base);
     }
     return markAvx2(text.data() + base);

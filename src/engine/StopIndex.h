@@ -44,10 +44,10 @@ constexpr bool isBlockStopCharacter(char16_t c) {
 class StopIndex {
 public:
     static constexpr std::size_t npos = std::u16string_view::npos;
-    static constexpr std::size_t Width = 64;
-    static constexpr std::size_t Windows = 16;
-    static constexpr std::size_t Stretch = Width * Windows;
-    using Masks = std::array<std::uint64_t, Windows>;
+    static constexpr std::size_t width = 64;
+    static constexpr std::size_t windows = 16;
+    static constexpr std::size_t stretch = width * windows;
+    using Masks = std::array<std::uint64_t, windows>;
     struct Marks {
         Masks all{};   // stop characters
         Masks block{}; // block stop characters
@@ -62,7 +62,7 @@ public:
     // The first index at or after `i` holding a block stop character, or npos.
     std::size_t nextInBlock(std::size_t i) { return find(i, &Marks::block); }
 
-    // The marks of the stretch that begins at `base` (a multiple of Stretch), made one character at a time or
+    // The marks of the stretch that begins at `base` (a multiple of stretch), made one character at a time or
     // with the vector unit; both must agree.
     static Marks markPlain(std::u16string_view text, std::size_t base);
     static Marks markVectorised(std::u16string_view text, std::size_t base);
@@ -73,14 +73,14 @@ private:
         const std::size_t n = text_.size();
         while (i < n) {
             if (i < base_ || i >= end_) {
-                build(i - i % Stretch);
+                build(i - i % stretch);
             }
             const std::size_t offset = i - base_;
-            const std::uint64_t ahead = (marks_.*which)[offset / Width] >> (offset % Width);
+            const std::uint64_t ahead = (marks_.*which)[offset / width] >> (offset % width);
             if (ahead != 0) {
                 return i + static_cast<std::size_t>(std::countr_zero(ahead));
             }
-            i += Width - offset % Width;
+            i += width - offset % width;
         }
         return npos;
     }

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "engine/SelectorForm.h"
 #include "engine/mdlCSS.h"
 
@@ -100,6 +101,7 @@ class TestMdlCss : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void findSelector_data();
     void findSelector();
     void findProperty_data();
@@ -121,6 +123,10 @@ private slots:
     void colorToHex_data();
     void colorToHex();
 };
+
+void TestMdlCss::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestMdlCss::findSelector_data() {
     QTest::addColumn<QString>("text");

@@ -1,4 +1,5 @@
 // Files that come from outside the program: the one named on the command line and those dropped on the window.
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "ui/frmMain.h"
@@ -85,6 +86,7 @@ private:
 };
 
 void OpenFromOutsideTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     f_ = std::make_unique<Fixture>();
     QVERIFY(f_->dir.isValid());
     quorvel::test::writeBytes(f_->path(u"a.css"_s), "a { color : red; }\r\n");

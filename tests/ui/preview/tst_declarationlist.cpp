@@ -1,4 +1,5 @@
 // The declarations the browser is asked about: those of style rules, as the scanner reads them, at their places.
+#include "ConnectionWarnings.h"
 #include "ui/preview/DeclarationList.h"
 
 #include <QTest>
@@ -9,10 +10,15 @@ class TestDeclarationList : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void lists_data();
     void lists();
     void placesCoverNameToValue();
 };
+
+void TestDeclarationList::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestDeclarationList::lists_data() {
     QTest::addColumn<QString>("text");
