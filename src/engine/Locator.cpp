@@ -221,6 +221,47 @@ std::size_t applyingAmong(View text, const std::vector<css::Declaration>& declar
     return best;
 }
 
+namespace {
+
+// The declaration that applies: the one of the last block that has one, unless an earlier block's is !important
+// and no later one is.
+void findApplying(View t, Location& location) {
+    bool bestImportant = false;
+    for (std::size_t b = 0; b < location.blocks.size(); ++b) {
+        const std::vector<css::Declaration>& declarations = location.blocks[b].declarations;
+        const std::size_t own = applyingAmong(t, declarations);
+        if (own == npos) {
+            continue;
+        }
+        const css::Declaration& d = declarations[own];
+        const bool important = isImportant(t.substr(d.valueBegin, d.valueEnd - d.valueBegin));
+        if (important || !bestImportant) {
+            location.applyingBlock = b;
+            location.applying = own;
+            bestImportant = important;
+        }
+    }
+}
+
+// The block an edit goes into: the applying one when it names the selector alone, else the last block that does,
+// when it comes after the applying one.
+void findTarget(Location& location) {
+    if (location.applying != npos && location.blocks[location.applyingBlock].sole) {
+        location.target = location.applyingBlock;
+        return;
+    }
+    for (std::size_t b = location.blocks.size(); b-- > 0;) {
+        if (location.blocks[b].sole) {
+            if (location.applying == npos || b > location.applyingBlock) {
+                location.target = b;
+            }
+            break;
+        }
+    }
+}
+
+} // namespace
+
 Location locate(View t, View selector, View property) {
     const std::vector<std::u16string> wanted = selectorListForm(selector);
     Location location;
@@ -285,34 +326,8 @@ Location locate(View t, View selector, View property) {
     location.end = scanner.state();
     location.openBlocks = scanner.depth();
 
-    bool bestImportant = false;
-    for (std::size_t b = 0; b < location.blocks.size(); ++b) {
-        const std::vector<css::Declaration>& declarations = location.blocks[b].declarations;
-        const std::size_t own = applyingAmong(t, declarations);
-        if (own == npos) {
-            continue;
-        }
-        const css::Declaration& d = declarations[own];
-        const bool important = isImportant(t.substr(d.valueBegin, d.valueEnd - d.valueBegin));
-        if (important || !bestImportant) {
-            location.applyingBlock = b;
-            location.applying = own;
-            bestImportant = important;
-        }
-    }
-
-    if (location.applying != npos && location.blocks[location.applyingBlock].sole) {
-        location.target = location.applyingBlock;
-        return location;
-    }
-    for (std::size_t b = location.blocks.size(); b-- > 0;) {
-        if (location.blocks[b].sole) {
-            if (location.applying == npos || b > location.applyingBlock) {
-                location.target = b;
-            }
-            break;
-        }
-    }
+    findApplying(t, location);
+    findTarget(location);
     return location;
 }
 

@@ -69,7 +69,7 @@ std::u16string GetStyleValue(std::u16string& text, std::u16string& selector, con
     return text;
 }
 
-ValueSource FindValueSource(const std::u16string& text, std::u16string& selector, const std::u16string& property) {
+ValueSource findValueSource(const std::u16string& text, std::u16string& selector, const std::u16string& property) {
     trimSpaces(selector);
     ValueSource source;
     if (selector.empty() || property.empty()) {

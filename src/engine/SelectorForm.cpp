@@ -20,6 +20,47 @@ constexpr bool isAttributeOperator(char16_t c) {
     return c == u'=' || c == u'~' || c == u'|' || c == u'^' || c == u'$' || c == u'*';
 }
 
+// Writes the rest of the string whose opening quote stands at `i` (already written), escapes as they are, up to
+// and with its closing quote; `i` is left on that quote (or at the end).
+template <class Out> bool copyString(std::u16string_view member, std::size_t& i, Out& out) {
+    const char16_t quote = member[i];
+    const std::size_t n = member.size();
+    for (++i; i < n; ++i) {
+        const char16_t d = member[i];
+        if (!out(d)) {
+            return false;
+        }
+        if (d == u'\\' && i + 1 < n) {
+            if (!out(member[++i])) {
+                return false;
+            }
+        } else if (d == quote) {
+            break;
+        }
+    }
+    return true;
+}
+
+// Follows the attribute brackets and parentheses that `c` opens or closes, and whether an attribute's value
+// has begun.
+void trackNesting(char16_t c, std::size_t& brackets, std::size_t& parens, bool& inValue) {
+    if (c == u'[') {
+        ++brackets;
+        inValue = false;
+    } else if (c == u']') {
+        if (brackets > 0) {
+            --brackets;
+        }
+        inValue = false;
+    } else if (c == u'(') {
+        ++parens;
+    } else if (c == u')' && parens > 0) {
+        --parens;
+    } else if (c == u'=' && brackets > 0) {
+        inValue = true;
+    }
+}
+
 // Writes the form of `member` into `out`, one character at a time; `out` returns false to stop early.
 template <class Out> bool writeForm(std::u16string_view member, Out&& out) {
     const std::size_t n = member.size();
@@ -48,14 +89,11 @@ template <class Out> bool writeForm(std::u16string_view member, Out&& out) {
 
     for (std::size_t i = 0; i < n; ++i) {
         const char16_t c = member[i];
-        if (isWhite(c)) {
-            space = true;
-            inName = false;
-            continue;
-        }
-        if (c == u'/' && i + 1 < n && member[i + 1] == u'*') {
-            const std::size_t close = member.find(u"*/", i + 2);
-            i = close == std::u16string_view::npos ? n : close + 1;
+        if (isWhite(c) || (c == u'/' && i + 1 < n && member[i + 1] == u'*')) {
+            if (!isWhite(c)) { // a comment stands for a blank
+                const std::size_t close = member.find(u"*/", i + 2);
+                i = close == std::u16string_view::npos ? n : close + 1;
+            }
             space = true;
             inName = false;
             continue;
@@ -64,18 +102,8 @@ template <class Out> bool writeForm(std::u16string_view member, Out&& out) {
             if (!put(c, true)) {
                 return false;
             }
-            for (++i; i < n; ++i) {
-                const char16_t d = member[i];
-                if (!out(d)) {
-                    return false;
-                }
-                if (d == u'\\' && i + 1 < n) {
-                    if (!out(member[++i])) {
-                        return false;
-                    }
-                } else if (d == c) {
-                    break;
-                }
+            if (!copyString(member, i, out)) {
+                return false;
             }
             last = c;
             inName = false;
@@ -107,21 +135,7 @@ template <class Out> bool writeForm(std::u16string_view member, Out&& out) {
         inName = false;
         const bool closes =
             c == u')' || c == u']' || c == u',' || isCombinator(c) || (brackets > 0 && isAttributeOperator(c));
-        if (c == u'[') {
-            ++brackets;
-            inValue = false;
-        } else if (c == u']') {
-            if (brackets > 0) {
-                --brackets;
-            }
-            inValue = false;
-        } else if (c == u'(') {
-            ++parens;
-        } else if (c == u')' && parens > 0) {
-            --parens;
-        } else if (c == u'=' && brackets > 0) {
-            inValue = true;
-        }
+        trackNesting(c, brackets, parens, inValue);
         if (!put(c, !closes)) {
             return false;
         }

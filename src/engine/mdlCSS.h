@@ -81,7 +81,7 @@ struct ValueSource {
 };
 
 // Trims `selector` in place like FindSelector.
-ValueSource FindValueSource(const std::u16string& text, std::u16string& selector, const std::u16string& property);
+ValueSource findValueSource(const std::u16string& text, std::u16string& selector, const std::u16string& property);
 
 // "#RRGGBB" for a colour number with red in the lowest byte. Leaves `color` holding color / 16,777,216.
 std::u16string ColorToHex(std::uint32_t& color);

@@ -221,14 +221,8 @@ void TestMdlCss::findProperty() {
              mdlCSS::Pos(position));
 }
 
-void TestMdlCss::setStyle_data() {
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<QString>("selector");
-    QTest::addColumn<QString>("property");
-    QTest::addColumn<QString>("value");
-    QTest::addColumn<QString>("expected");
-
-    // Setting and inserting.
+// Setting and inserting.
+static void addInsertingRows() {
     row("new block in an empty text", "", "·A", "color", "red", "A·{¶··color·:·red;¶}¶");
     row("set last comes first", "A·{¶··color·:·red;¶}¶", "A", "font-size", "12px",
         "A·{¶··font-size·:·12px;¶··color·:·red;¶}¶");
@@ -246,8 +240,10 @@ void TestMdlCss::setStyle_data() {
         "A·{¶··background:·red;¶}¶");
     row("quote being typed", "A·{¶··font-family·:·';¶}¶", "A", "font-family", "'M", "A·{¶··font-family·:·'M;¶}¶");
     row("semicolon in a string", "A·{¶··content:·\";\";¶}¶", "A", "content", "\"x\"", "A·{¶··content:·\"x\";¶}¶");
+}
 
-    // Appending after the last line.
+// Appending after the last line.
+static void addAppendingRows() {
     row("new line after a last line ending with }", "A·{¶}", "B", "color", "red", "A·{¶}¶B·{¶··color·:·red;¶}¶");
     row("new line after any other last line", "A·{¶}¶/*·x·*/", "B", "color", "red",
         "A·{¶}¶/*·x·*/¶B·{¶··color·:·red;¶}¶");
@@ -261,8 +257,10 @@ void TestMdlCss::setStyle_data() {
     row("LF-free text", "A{color:red}", "A", "color", "blue", "A{color:·blue}");
     row("LF-free text, other selector", "A{color:red}", "B", "color", "blue", "A{color:red}¶B·{¶··color·:·blue;¶}¶");
     row("selector that can never be found", "A·{¶}¶", "B[", "color", "red", "A·{¶}¶");
+}
 
-    // The value goes into the found block, whatever its shape.
+// The value goes into the found block, whatever its shape.
+static void addBlockShapeRows() {
     row("one-line block", "A·{·color:·red;·}¶", "A", "margin", "0", "A·{·color:·red;·¶··margin·:·0;¶}¶");
     row("one-line block, same property", "A·{·color:·red;·}¶B·{¶}¶", "A", "color", "blue", "A·{·color:·blue;·}¶B·{¶}¶");
     row("comment left open on the selector line", "A·{·/*¶··color:·red;¶*/·}¶", "A", "margin", "0",
@@ -278,8 +276,10 @@ void TestMdlCss::setStyle_data() {
     row("tab-indented declaration", "A·{¶\tcolor:\tred;¶}¶", "A", "color", "blue", "A·{¶\tcolor:·blue;¶}¶");
     row("empty selector", "A·{¶}¶", "··", "color", "red", "A·{¶}¶");
     row("empty property", "A·{¶}¶", "A", "", "red", "A·{¶}¶");
+}
 
-    // Removing.
+// Removing.
+static void addRemovingRows() {
     row("remove a declaration", "A·{¶··font-size·:·12px;¶··color·:·blue;¶}¶", "A", "color", "",
         "A·{¶··font-size·:·12px;¶}¶");
     row("remove the last declaration", "A·{¶··font-size·:·12px;¶}¶", "A", "font-size", "", "");
@@ -303,8 +303,10 @@ void TestMdlCss::setStyle_data() {
     row("from every sole block", "A{color:red}A·{¶··color·:·blue;¶}¶", "A", "color", "", "");
     row("LF-free text", "A{color:red}", "A", "color", "", "");
     row("declaration on the selector line", "A{color:red;¶··margin:·0;¶}¶", "A", "color", "", "A{¶··margin:·0;¶}¶");
+}
 
-    // A real sheet.
+// A real sheet.
+static void addRealSheetRows() {
     const QString sheet = QString::fromUtf8(realSheet);
     row("sheet: top-level body only", sheet, "body", "margin", "4px",
         QString(sheet).replace("\tmargin:·0;", "\tmargin:·4px;"));
@@ -314,8 +316,10 @@ void TestMdlCss::setStyle_data() {
     row("sheet: keyframe is not a rule", sheet, "from", "color", "red", sheet + "from·{¶··color·:·red;¶}¶");
     row("sheet: braces in a string", sheet, "li::before", "content", "none",
         QString(sheet).replace("\"}·{\";", "none;"));
+}
 
-    // Framework sheets: an edit never lands in a group.
+// Framework sheets: an edit never lands in a group.
+static void addFrameworkRows() {
     const QString framework = QString::fromUtf8(frameworkSheet);
     row("framework: a group applies, a new block", framework, "h1", "font-size", "40px",
         framework + "h1·{¶··font-size·:·40px;¶}¶");
@@ -334,8 +338,10 @@ void TestMdlCss::setStyle_data() {
     row("framework: clearing leaves the groups", framework + "h1·{¶··font-size:·3rem;¶}¶", "h1", "font-size", "",
         framework);
     row("framework: clearing in a group does nothing", framework, "h1", "font-size", "", framework);
+}
 
-    // Compact and minified rules.
+// Compact and minified rules.
+static void addCompactRows() {
     row("one-line rule in place", "UL·{·color·:·red;·}¶", "UL", "color", "blue", "UL·{·color·:·blue;·}¶");
     row("one-line rule, other case", "UL·{·color·:·red;·}¶", "ul", "COLOR", "blue", "UL·{·color·:·blue;·}¶");
     row("minified: in place", "a{color:red;margin:0}b{color:blue}", "b", "color", "red",
@@ -347,8 +353,10 @@ void TestMdlCss::setStyle_data() {
     row("value kept after a comment", "a·{¶··color:·red·/*·brand·*/;¶}¶", "a", "color", "blue",
         "a·{¶··color:·blue·/*·brand·*/;¶}¶");
     row("brace on its own line kept", "a·{¶··color:·red¶}¶", "a", "color", "blue", "a·{¶··color:·blue¶}¶");
+}
 
-    // Element names ignore case; classes and ids do not.
+// Element names ignore case; classes and ids do not.
+static void addLetterCaseRows() {
     row("BODY is body", "body·{¶··margin:·0;¶}¶", "BODY", "margin", "4px", "body·{¶··margin:·4px;¶}¶");
     row("a class keeps its case", ".Nav·{¶··margin:·0;¶}¶", ".nav", "margin", "4px",
         ".Nav·{¶··margin:·0;¶}¶.nav·{¶··margin·:·4px;¶}¶");
@@ -359,8 +367,10 @@ void TestMdlCss::setStyle_data() {
         "ul¶··li·{¶··color:·blue;¶}¶");
     row("attribute values keep their case", "[title=\"X\"]·{¶}¶", "[TITLE=\"x\"]", "color", "red",
         "[title=\"X\"]·{¶}¶[TITLE=\"x\"]·{¶··color·:·red;¶}¶");
+}
 
-    // !important.
+// !important.
+static void addImportantRows() {
     row("important in place", "a·{¶··color:·red·!important;¶}¶", "a", "color", "blue", "a·{¶··color:·blue;¶}¶");
     row("important carried to the later sole block", "a,·b·{¶··color:·red·!important;¶}¶a·{¶··color:·blue;¶}¶", "a",
         "color", "green", "a,·b·{¶··color:·red·!important;¶}¶a·{¶··color:·green·!important;¶}¶");
@@ -368,8 +378,10 @@ void TestMdlCss::setStyle_data() {
         "a,·b·{·color:·red·!important·}¶a·{¶··color·:·green·!important;¶}¶");
     row("important not doubled", "a,·b·{·color:·red·!important·}¶", "a", "color", "green·!IMPORTANT",
         "a,·b·{·color:·red·!important·}¶a·{¶··color·:·green·!IMPORTANT;¶}¶");
+}
 
-    // Duplicates, lists over lines, @media copies.
+// Duplicates, lists over lines, @media copies.
+static void addDuplicateRows() {
     row("duplicates: the last one", "a·{¶··color:·red;¶··color:·blue;¶}¶", "a", "color", "green",
         "a·{¶··color:·red;¶··color:·green;¶}¶");
     row("duplicates: the important one", "a·{¶··color:·red·!important;¶··color:·blue;¶}¶", "a", "color", "green",
@@ -386,6 +398,25 @@ void TestMdlCss::setStyle_data() {
     row("selector list with an open bracket", "", ":is(a", "color", "red", "");
     row("selector with a brace", "", "a{b", "color", "red", "");
     row("after a dangling selector list", "h1,·h2", "p", "color", "red", "h1,·h2¶{}¶p·{¶··color·:·red;¶}¶");
+}
+
+void TestMdlCss::setStyle_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<QString>("expected");
+
+    addInsertingRows();
+    addAppendingRows();
+    addBlockShapeRows();
+    addRemovingRows();
+    addRealSheetRows();
+    addFrameworkRows();
+    addCompactRows();
+    addLetterCaseRows();
+    addImportantRows();
+    addDuplicateRows();
 }
 
 void TestMdlCss::setStyle() {
@@ -559,7 +590,7 @@ void TestMdlCss::findValueSource() {
 
     std::u16string selectorArgument = fx(selector.toUtf8().constData());
     const mdlCSS::ValueSource source =
-        mdlCSS::FindValueSource(fx(text.toUtf8().constData()), selectorArgument, fx(property.toUtf8().constData()));
+        mdlCSS::findValueSource(fx(text.toUtf8().constData()), selectorArgument, fx(property.toUtf8().constData()));
     QCOMPARE(source.elsewhere, !list.isEmpty());
     QCOMPARE(shown(source.selectorList), shown(fx(list.toUtf8().constData())));
     QCOMPARE(source.line, std::size_t(line));
