@@ -12,7 +12,7 @@ CommitMerge::CommitMerge()
 
 bool CommitMerge::joinsPrevious(const QString& selector, const QString& property) {
     const std::int64_t now = clock_();
-    const bool joins = last_ && now - *last_ <= PauseMs && selector == selector_ && property == property_;
+    const bool joins = last_ && now - *last_ <= pauseMs && selector == selector_ && property == property_;
     selector_ = selector;
     property_ = property;
     last_ = now;

@@ -15,7 +15,7 @@ namespace quorvel::panel {
 class CommitMerge {
 public:
     using Clock = std::function<std::int64_t()>; // milliseconds on a clock that never goes back
-    static constexpr std::int64_t PauseMs = 1500;
+    static constexpr std::int64_t pauseMs = 1500;
 
     CommitMerge();
 
