@@ -143,8 +143,8 @@ void BM_Pathological(benchmark::State& state) {
         s = selector;
         benchmark::DoNotOptimize(mdlCSS::GetStyleValue(result, s, u"color").data());
     }
-    static const char* const names[] = {"unclosed comments", "unclosed quotes", "nested blocks", "open brackets",
-                                        "closing braces", "1 MB selector"};
+    static const char* const names[] = {"unclosed comments", "unclosed quotes", "nested blocks",
+                                        "open brackets",     "closing braces",  "1 MB selector"};
     state.SetLabel(names[state.range(0)]);
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(base.size()));
 }

@@ -301,7 +301,7 @@ void PanelController::ShowCurrentValue() {
 void PanelController::showValueSource() {
     std::u16string selector = toU16(controls_.selector.text());
     const mdlCSS::ValueSource source =
-        mdlCSS::FindValueSource(toU16(controls_.text.text()), selector, toU16(controls_.property.text()));
+        mdlCSS::findValueSource(toU16(controls_.text.text()), selector, toU16(controls_.property.text()));
     valueSource_ = source.elsewhere ? u"「"_s + toQString(source.selectorList) + u"」（"_s +
                                           QString::number(source.line) + u" 行目）の指定です。"_s
                                     : QString();

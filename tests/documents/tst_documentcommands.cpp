@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "documents/DocumentCommands.h"
 #include "documents/DocumentHost.h"
@@ -106,6 +107,7 @@ class TestDocumentCommands : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void promptPaths_data();
     void promptPaths();
     void unmodifiedAsksNothing();
@@ -153,6 +155,10 @@ private slots:
     void longLines_data();
     void longLines();
 };
+
+void TestDocumentCommands::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 // The prompt guards New, Open, a recent entry and the close. Rows: what the user answers.
 void TestDocumentCommands::promptPaths_data() {

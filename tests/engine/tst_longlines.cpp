@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "engine/CssScanner.h"
 #include "engine/LongLines.h"
 
@@ -40,12 +41,17 @@ class TestLongLines : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void longestLine_data();
     void longestLine();
     void formats_data();
     void formats();
     void changesOnlyBlanksOfARealisticSheet();
 };
+
+void TestLongLines::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestLongLines::longestLine_data() {
     QTest::addColumn<QString>("text");

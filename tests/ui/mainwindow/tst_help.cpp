@@ -1,4 +1,5 @@
 // The guide: F1 or 「ツール」→「説明(&H)」 shows it in one window of its own, read from the resources.
+#include "ConnectionWarnings.h"
 #include "ScriptedPlatform.h"
 #include "ui/HelpWindow.h"
 #include "ui/frmMain.h"
@@ -15,10 +16,15 @@ class HelpTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void guideOpens_data();
     void guideOpens();
     void oneWindowGoesWithTheMainWindow();
 };
+
+void HelpTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void HelpTest::guideOpens_data() {
     QTest::addColumn<bool>("byKey");

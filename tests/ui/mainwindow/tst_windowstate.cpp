@@ -1,5 +1,6 @@
 // The window's size and state across a close and a start: Option.dat keeps the normal size, State.ini whether
 // the window was maximized over it, and a size that does not fit the screen is made to.
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "ui/frmMain.h"
@@ -31,12 +32,17 @@ class WindowStateTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void maximizedRoundTrip_data();
     void maximizedRoundTrip();
     void normalCloseIsNotMaximized();
     void tooLargeIsClampedToTheScreen_data();
     void tooLargeIsClampedToTheScreen();
 };
+
+void WindowStateTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void WindowStateTest::maximizedRoundTrip_data() {
     QTest::addColumn<QByteArray>("windowFlag");

@@ -1,5 +1,6 @@
 // The page chosen for a document: kept by its path, carried along when it is saved under a new name, forgotten
 // for a new document, and cancelling the dialog changes nothing.
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "settings/StateStore.h"
@@ -50,12 +51,17 @@ class TestPageCommands : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void choiceFollowsTheDocument();
     void newDocumentStartsOnTheSamplePage();
     void missingPageShowsTheSamplePage();
     void cancelChangesNothing();
     void unwritableStateIsSaid();
 };
+
+void TestPageCommands::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestPageCommands::choiceFollowsTheDocument() {
     Fixture f;
