@@ -273,8 +273,8 @@ bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choic
         return false;
     QString text = escape ? escapeUnholdableCharacters(file.text) : file.text;
     bool changed = escape;
-    if (const std::size_t longest = css::longestLine(view(text)); longest > LongLine && askToFormat(longest)) {
-        text = QString::fromStdU16String(css::formatLongLines(view(text), LongLine));
+    if (const std::size_t longest = css::longestLine(view(text)); longest > longLine && askToFormat(longest)) {
+        text = QString::fromStdU16String(css::formatLongLines(view(text), longLine));
         changed = true;
     }
     putText(text);
@@ -293,7 +293,7 @@ bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choic
 
 // A line the text box cannot edit without freezing makes the view read-only, with its lines wrapped.
 void DocumentCommands::putText(const QString& text) {
-    readOnly_ = css::longestLine(view(text)) > LongLine;
+    readOnly_ = css::longestLine(view(text)) > longLine;
     host_.setReadOnlyView(readOnly_);
     host_.replaceText(text);
 }

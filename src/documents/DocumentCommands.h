@@ -78,7 +78,7 @@ public:
     bool isOpening() const { return opening_; }
 
     // A line longer than this many characters is too long to edit.
-    static constexpr std::size_t LongLine = 20000;
+    static constexpr std::size_t longLine = 20000;
 
 private:
     bool chooseSaveEncoding(const QString& text, fileio::Encoding* encoding);

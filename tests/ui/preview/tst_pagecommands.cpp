@@ -120,7 +120,7 @@ void TestPageCommands::cancelChangesNothing() {
     f.commands.followDocument(f.a);
     f.choose(f.page1);
     f.platform.setStatusText(QStringLiteral("x"));
-    f.platform.openAnswers.push_back(QString());
+    f.platform.openAnswers.emplace_back();
     QVERIFY(!f.commands.choosePage());
     QCOMPARE(f.platform.asked.last().text, f.page1); // the dialog opened on the page chosen
     QCOMPARE(f.preview.page(), f.page1);
