@@ -25,8 +25,8 @@ struct EditEntry {
     QList<QKeySequence> shortcuts;
 };
 
-const std::array<EditEntry, EditCommands::ItemCount>& editEntries() {
-    static const std::array<EditEntry, EditCommands::ItemCount> entries{{
+const std::array<EditEntry, EditCommands::itemCount>& editEntries() {
+    static const std::array<EditEntry, EditCommands::itemCount> entries{{
         {u"元に戻す(&U)"_s, {QKeySequence(Qt::CTRL | Qt::Key_Z)}},
         {u"やり直し(&R)"_s, {QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)}},
         {u"切り取り(&T)"_s, {QKeySequence(Qt::CTRL | Qt::Key_X)}},
@@ -65,7 +65,7 @@ EditCommands::EditCommands(QWidget* window, CodeEditor* editor, FindBar* findBar
 }
 
 void EditCommands::createActions() {
-    for (int i = 0; i < ItemCount; ++i) {
+    for (int i = 0; i < itemCount; ++i) {
         const EditEntry& entry = editEntries().at(static_cast<std::size_t>(i));
         auto* action = new QAction(entry.caption, window_);
         if (i == Separator) {

@@ -24,7 +24,7 @@ class EditCommands : public QObject {
 public:
     // The menu's items in order; the separator counts as an item.
     enum Item { Undo, Redo, Cut, Copy, Paste, SelectAll, Separator, Find, FindNext, FindPrevious, Replace, GoToLine };
-    static constexpr int ItemCount = GoToLine + 1;
+    static constexpr int itemCount = GoToLine + 1;
 
     // `window` is the main window: its shortcuts work wherever the focus is in it.
     EditCommands(QWidget* window, CodeEditor* editor, FindBar* findBar, GoToLineBar* goToLine);

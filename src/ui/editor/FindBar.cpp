@@ -22,8 +22,8 @@ namespace {
 
 using namespace Qt::StringLiterals;
 
-constexpr int MaxDecoratedMatches = 2000; // beyond that the count still says how many there are
-constexpr int RecountDelayMs = 150;
+constexpr int maxDecoratedMatches = 2000; // beyond that the count still says how many there are
+constexpr int recountDelayMs = 150;
 
 // A whole word stands between characters that cannot be part of a CSS name ("color" is not in "background-color").
 const QString wordStart = u"(?<![\\w-])(?:"_s;
@@ -82,7 +82,7 @@ FindBar::FindBar(CodeEditor* editor) : editor_(editor) {
 
     recount_ = new QTimer(this);
     recount_->setSingleShot(true);
-    recount_->setInterval(RecountDelayMs);
+    recount_->setInterval(recountDelayMs);
     connect(recount_, &QTimer::timeout, this, &FindBar::countMatches);
     const auto searchChanged = [this] {
         recount_->start();
@@ -347,7 +347,7 @@ void FindBar::countMatches() {
             const QRegularExpressionMatch match = it.next();
             if (match.capturedLength() == 0)
                 continue;
-            if (matchCount_++ < MaxDecoratedMatches)
+            if (matchCount_++ < maxDecoratedMatches)
                 matches_.append({block.position() + static_cast<int>(match.capturedStart()),
                                  static_cast<int>(match.capturedLength())});
         }

@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/editor/FindBar.h"
 
@@ -40,6 +41,7 @@ private:
 };
 
 void FindBarTest::init() {
+    quorvel::test::failOnConnectionWarnings();
     window_ = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window_.get());
     editor_ = new CodeEditor;

@@ -1,5 +1,6 @@
 // A file dropped on the page the preview shows opens as a style sheet: the web engine's own widget, made when
 // the page is first shown, never gets it (it would show the file in place of the page).
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "ui/frmMain.h"
@@ -17,8 +18,13 @@ class DropOnPageTest : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void fileDroppedOnThePageOpens();
 };
+
+void DropOnPageTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void DropOnPageTest::fileDroppedOnThePageOpens() {
     QTemporaryDir dir;

@@ -1,5 +1,6 @@
 // The main window's Edit menu, the find and go-to-line bars and the text box's code-editor behaviour, driven as
 // a user would through the real window.
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "ui/frmMain.h"
@@ -65,7 +66,7 @@ class EditMenuTest : public QObject {
     Q_OBJECT
 
 private slots:
-    void init() { f_ = std::make_unique<Fixture>(); }
+    void init();
     void cleanup() { f_.reset(); }
 
     void itemsAndShortcuts_data();
@@ -82,6 +83,11 @@ private slots:
 private:
     std::unique_ptr<Fixture> f_;
 };
+
+void EditMenuTest::init() {
+    quorvel::test::failOnConnectionWarnings();
+    f_ = std::make_unique<Fixture>();
+}
 
 void EditMenuTest::itemsAndShortcuts_data() {
     QTest::addColumn<int>("item");
@@ -109,7 +115,7 @@ void EditMenuTest::itemsAndShortcuts() {
     QFETCH(QString, caption);
     QFETCH(QString, shortcuts);
     const QList<QAction*> items = f_->window->editMenu()->actions();
-    QCOMPARE(items.size(), EditCommands::ItemCount);
+    QCOMPARE(items.size(), EditCommands::itemCount);
     QAction* action = items.at(item);
     QCOMPARE(action->isSeparator(), caption.isEmpty());
     QCOMPARE(action->text(), caption);
