@@ -1,3 +1,4 @@
+#include "ConnectionWarnings.h"
 #include "FileBytes.h"
 #include "documents/BackgroundRead.h"
 
@@ -28,10 +29,15 @@ class TestBackgroundRead : public QObject {
     Q_OBJECT
 
 private slots:
+    void init();
     void smallFileIsReadAtOnce();
     void largeFileKeepsTheThreadRunning();
     void failuresComeBackAsTheyWould();
 };
+
+void TestBackgroundRead::init() {
+    quorvel::test::failOnConnectionWarnings();
+}
 
 void TestBackgroundRead::smallFileIsReadAtOnce() {
     QTemporaryDir dir;
