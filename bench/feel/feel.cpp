@@ -15,13 +15,13 @@
 //                               prints "LABEL,ms" per key
 //   feel start LABEL H X Y W H2 IDLE_S KEY -- CMD...
 //                               starts CMD, gives its first window the focus as a window manager would, and prints
-//                               "LABEL,map_ms,page_ms,windows,idle_cpu_percent": the time to its first window
-//                               mapped; with W > 0, to the first repaint after which the rectangle (counted as
-//                               with origin H) shows the colour #336699 of the sample page's coloured text (-1 if
-//                               it never does), counted from the start, or with a KEY other than "-" from that key,
-//                               pressed a second after the window mapped; how many top-level
-//                               windows it mapped; and, with IDLE_S > 0, the share of one core its process tree
-//                               used in IDLE_S seconds after that (and 3 s to settle). The tree is killed at the end.
+//                               "LABEL,map_ms,paint_ms,page_ms,windows,idle_cpu_percent": the time to its first
+//                               window mapped, and to its first repaint; with W > 0, to the first repaint after which
+//                               the rectangle (counted as with origin H) shows the colour #336699 of the sample page's
+//                               coloured text (-1 if it never does), counted from the start, or with a KEY other than
+//                               "-" from that key, pressed a second after the window mapped; how many top-level windows
+//                               it mapped; and, with IDLE_S > 0, the share of one core its process tree used in IDLE_S
+//                               seconds after that (and 3 s to settle). The tree is killed (SIGKILL) at the end.
 #include <X11/XKBlib.h>
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -398,11 +398,9 @@ long long treeTicks(pid_t pid) {
     return ticks;
 }
 
+// SIGKILL: a program that keeps recovery copies writes one on SIGTERM, and would offer it at the next start.
 void killTree(pid_t pid) {
     const std::vector<pid_t> tree = descendants(pid);
-    kill(pid, SIGTERM);
-    for (int i = 0; i < 50 && waitpid(pid, nullptr, WNOHANG) == 0; ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
     kill(pid, SIGKILL);
     waitpid(pid, nullptr, 0);
     for (const pid_t p : tree)
@@ -422,7 +420,7 @@ int runStart(const std::string& label, int clientHeight, const Rect& probe, int 
     }
     std::set<Window> windows;
     Window window = 0;
-    double mapMs = -1, pageMs = -1;
+    double mapMs = -1, paintMs = -1, pageMs = -1;
     Rect place = probe;
     bool keyPending = key != "-";
     const auto follow = [&](Window mapped) {
@@ -437,7 +435,7 @@ int runStart(const std::string& label, int clientHeight, const Rect& probe, int 
         XSetInputFocus(display.get(), window, RevertToParent, CurrentTime);
     };
     const auto deadline = start + std::chrono::seconds(60);
-    while (Clock::now() < deadline && (mapMs < 0 || (probe.w > 0 && pageMs < 0))) {
+    while (Clock::now() < deadline && (paintMs < 0 || (probe.w > 0 && pageMs < 0))) {
         const auto event = display.next(50);
         if (waitpid(pid, nullptr, WNOHANG) == pid)
             fail(label + ": the program ended");
@@ -454,8 +452,12 @@ int runStart(const std::string& label, int clientHeight, const Rect& probe, int 
                 mapMs = msSince(start);
                 mappedAt = Clock::now();
             }
-        } else if (display.isDamage(*event) && probe.w > 0 && window && !keyPending) {
+        } else if (display.isDamage(*event) && window) {
             const auto* notify = reinterpret_cast<const XDamageNotifyEvent*>(&*event);
+            if (paintMs < 0 && notify->drawable == window)
+                paintMs = msSince(start);
+            if (probe.w <= 0 || keyPending)
+                continue;
             if (notify->drawable == window && place.intersects(notify->area) &&
                 pageColourPixels(display.get(), window, place) >= 20)
                 pageMs = msSince(start);
@@ -478,7 +480,7 @@ int runStart(const std::string& label, int clientHeight, const Rect& probe, int 
         const long long ticks = treeTicks(pid) - before;
         idle = 100.0 * static_cast<double>(ticks) / static_cast<double>(sysconf(_SC_CLK_TCK)) / (msSince(from) / 1000);
     }
-    std::printf("%s,%.1f,%.1f,%zu,%.2f\n", label.c_str(), mapMs, pageMs, windows.size(), idle);
+    std::printf("%s,%.1f,%.1f,%.1f,%zu,%.2f\n", label.c_str(), mapMs, paintMs, pageMs, windows.size(), idle);
     std::fflush(stdout);
     killTree(pid);
     return 0;

@@ -3,15 +3,17 @@
 #   1. keys, from their injection to the first repaint of the text area: typed in the value box (the edited rule
 #      at the end of the sheet, on screen) and typed in the text box at that rule, at 30 K, 300 K and 3 M
 #      characters, beside a bare Qt text box holding the same text, all in the same rounds;
-#   2. starts: to the window mapped in the view "E/T" and in the view "P"; to the sample page painted, in "P" from
-#      the start and after F8 in a window started in "E/T"; how many top-level windows the process mapped (a
+#   2. starts: to the window mapped, and first painted, in the view "E/T" and in the view "P"; to the sample page
+#      painted, in "P" from the start and after F8 in a window started in "E/T"; how many top-level windows the process mapped (a
 #      window made anew for the web engine counts twice); the share of a core the process tree uses while nothing
 #      happens with the preview shown ("P" after F8, "P", and "T/P" with the caret blinking in the text box).
-# The program's Option.dat and Recent.dat beside it are written for each run, its State.ini is set aside, and all
-# three are put back afterwards.
+# The program's Option.dat and Recent.dat beside it are written for each run; its State.ini and recovery copies are
+# set aside, and everything is put back afterwards. The program is ended with SIGKILL, so that it leaves no
+# recovery copy to offer at the next start.
 #
 # Usage: bench/feel/feel_bench.sh [-r ROUNDS] [-k KEYS] [-i IDLE_S] [PATH/TO/quorvel2]
-#   feel and bench_bare_textbox are taken from beside quorvel2 (build with -DQUORVEL_BUILD_BENCH=ON).
+#   feel and bench_bare_textbox are taken from beside quorvel2 (build with -DQUORVEL_BUILD_BENCH=ON). -k 0 leaves
+#   the keys out, -i 0 the starts.
 # Output: one "label,value" line per key or start, then medians and the ratios to the bare text box.
 set -u
 HERE=$(cd "$(dirname "$0")" && pwd)
@@ -19,7 +21,7 @@ ROUNDS=3 KEYS=30 IDLE=10
 while getopts r:k:i: opt; do
   case $opt in
     r) ROUNDS=$OPTARG ;; k) KEYS=$OPTARG ;; i) IDLE=$OPTARG ;;
-    *) sed -n '2,16p' "$0" >&2; exit 2 ;;
+    *) sed -n '2,17p' "$0" >&2; exit 2 ;;
   esac
 done
 shift $((OPTIND - 1))
@@ -33,6 +35,8 @@ WORK=$(mktemp -d)
 mkdir -p "$WORK/home" "$WORK/run" && chmod 700 "$WORK/run"
 OPTION="$BIN/Option.dat" RECENT="$BIN/Recent.dat" STATE="$BIN/State.ini"
 for f in "$OPTION" "$RECENT" "$STATE"; do [ -e "$f" ] && mv -f "$f" "$WORK/saved-$(basename "$f")"; done
+mkdir -p "$WORK/saved-recovery"
+find "$BIN" -maxdepth 1 -name 'Recovery-*' -exec mv -f {} "$WORK/saved-recovery/" \;
 XPID="" APP=""
 cleanup() {
   [ -n "$APP" ] && kill -KILL "$APP" 2>/dev/null
@@ -40,6 +44,8 @@ cleanup() {
   for f in "$OPTION" "$RECENT" "$STATE"; do
     if [ -e "$WORK/saved-$(basename "$f")" ]; then mv -f "$WORK/saved-$(basename "$f")" "$f"; else rm -f "$f"; fi
   done
+  find "$BIN" -maxdepth 1 -name 'Recovery-*' -delete
+  [ -d "$WORK/saved-recovery" ] && find "$WORK/saved-recovery" -mindepth 1 -exec mv -f {} "$BIN/" \;
   rm -rf "$WORK"
 }
 trap cleanup EXIT
@@ -69,15 +75,15 @@ options() {  # $1 view code; the window keeps its designed size, so its client a
   printf 'load\r\n%s\r\n\r\n9630\r\n4750\r\n\r\n' "$1" >"$OPTION"
 }
 stop() {
-  kill -TERM "$APP" 2>/dev/null
-  for _ in $(seq 50); do kill -0 "$APP" 2>/dev/null || break; sleep 0.1; done
   kill -KILL "$APP" 2>/dev/null; wait "$APP" 2>/dev/null; APP=""
+  find "$BIN" -maxdepth 1 -name 'Recovery-*' -delete
 }
 
 RESULTS="$WORK/results"
 : >"$RESULTS"
 echo "== keys ($ROUNDS rounds of $KEYS keys per subject and size)"
 for r in $(seq "$ROUNDS"); do
+  [ "$KEYS" -gt 0 ] || break
   for s in "${SIZES[@]}"; do
     file="$WORK/sheet$s.css"
     "$BARE" "$file" >"$WORK/bare.log" 2>&1 &
@@ -104,11 +110,15 @@ echo "== starts ($ROUNDS rounds, $IDLE s of quiet each)"
 STARTS="$WORK/starts"
 : >"$STARTS"
 for r in $(seq "$ROUNDS"); do
+  [ "$IDLE" -gt 0 ] || break
   options E/T
+  find "$BIN" -maxdepth 1 -name 'Recovery-*' -delete
   "$FEEL" start start-ET 263 0 0 633 248 "$IDLE" F8 -- "$PROGRAM" 2>/dev/null | tee -a "$STARTS" >/dev/null
   options P
+  find "$BIN" -maxdepth 1 -name 'Recovery-*' -delete
   "$FEEL" start start-P 263 0 0 633 248 "$IDLE" - -- "$PROGRAM" 2>/dev/null | tee -a "$STARTS" >/dev/null
   options T/P
+  find "$BIN" -maxdepth 1 -name 'Recovery-*' -delete
   "$FEEL" start start-TP 263 0 0 0 0 "$IDLE" - -- "$PROGRAM" 2>/dev/null | tee -a "$STARTS" >/dev/null
 done
 
@@ -126,10 +136,10 @@ for s in "${SIZES[@]}"; do
   v=$(column_of "$RESULTS" "value-$s" 2) t=$(column_of "$RESULTS" "text-$s" 2) b=$(column_of "$RESULTS" "bare-$s" 2)
   printf '%-6s %-16s %-16s %s\n' "$s" "$v ($(ratio "$v" "$b")x)" "$t ($(ratio "$t" "$b")x)" "$b"
 done
-echo "== starts: medians of map ms, page ms, top-level windows, idle % of a core"
+echo "== starts: medians of map ms, first paint ms, page ms, top-level windows, idle % of a core"
 for l in start-ET start-P start-TP; do
-  printf '%-9s map=%s page=%s windows=%s idle=%s\n' "$l" "$(column_of "$STARTS" $l 2)" "$(column_of "$STARTS" $l 3)" \
-    "$(column_of "$STARTS" $l 4)" "$(column_of "$STARTS" $l 5)"
+  printf '%-9s map=%s paint=%s page=%s windows=%s idle=%s\n' "$l" "$(column_of "$STARTS" $l 2)" \
+    "$(column_of "$STARTS" $l 3)" "$(column_of "$STARTS" $l 4)" "$(column_of "$STARTS" $l 5)" "$(column_of "$STARTS" $l 6)"
 done
 printf 'map "P" / map "E/T": %s (page after F8 counts from the key)\n' \
   "$(ratio "$(column_of "$STARTS" start-P 2)" "$(column_of "$STARTS" start-ET 2)")"
