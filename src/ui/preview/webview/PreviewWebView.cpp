@@ -82,7 +82,9 @@ PreviewWebView::PreviewWebView(QWidget* parent)
 }
 
 PreviewWebView::~PreviewWebView() {
-    // The page goes before the view that shows it.
+    // The page goes before the view that shows it. A question still waiting for the page's answer is dropped: the
+    // page answers it while it is being taken apart.
+    askingPlace_ = false;
     setPage(nullptr);
     delete page_;
 }
