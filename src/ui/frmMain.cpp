@@ -326,7 +326,9 @@ void frmMain::createTextAndPreview() {
     txtCSS_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setGeometry(0, quorvel::ui::panelBandHeight, 633, 153);
-    new quorvel::ui::CssHighlighter(txtCSS_->document()); // owned by the document
+    auto* highlighter = new quorvel::ui::CssHighlighter(txtCSS_->document()); // owned by the document
+    connect(txtCSS_, &quorvel::ui::CodeEditor::visibleLinesChanged, highlighter,
+            &quorvel::ui::CssHighlighter::colourVisible);
     connect(txtCSS_, &quorvel::ui::CodeEditor::keyboardFocusFirstTaken, this,
             [this] { platform_.setStatusText(tabHintText); });
 

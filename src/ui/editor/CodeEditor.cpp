@@ -91,6 +91,7 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::updateMargins);
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::updateLineNumberArea);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::highlightCurrentLine);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CodeEditor::reportVisibleLines);
     updateMargins();
     highlightCurrentLine();
 }
@@ -140,6 +141,12 @@ void CodeEditor::updateMargins() {
     lineNumberArea_->setGeometry(frame.left(), text.top(), lineNumberAreaWidth(), text.height());
     bottomArea_->setGeometry(frame.left(), text.bottom() + 1, text.right() + 1 - frame.left(), panelHeight);
     bottomArea_->setVisible(panelShown);
+}
+
+void CodeEditor::reportVisibleLines() {
+    const int first = firstVisibleBlock().blockNumber();
+    const int lines = viewport()->height() / std::max(1, fontMetrics().lineSpacing());
+    emit visibleLinesChanged(first, first + lines);
 }
 
 void CodeEditor::updateLineNumberArea(const QRect& rect, int dy) {
@@ -342,6 +349,7 @@ void CodeEditor::focusInEvent(QFocusEvent* event) {
 void CodeEditor::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     updateMargins();
+    reportVisibleLines();
 }
 
 void CodeEditor::changeEvent(QEvent* event) {

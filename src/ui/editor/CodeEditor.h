@@ -44,6 +44,9 @@ public:
     static constexpr int markMilliseconds = 900;
 
 signals:
+    // The text was scrolled or resized: the lines now in view, 0-based.
+    void visibleLinesChanged(int firstLine, int lastLine);
+
     // The first time the keyboard brings the focus here (Tab, Shift+Tab or an access key), once per editor.
     void keyboardFocusFirstTaken();
 
@@ -61,6 +64,7 @@ private:
     void paintColorMarks(const QRect& area);
     void updateMargins();
     void updateLineNumberArea(const QRect& rect, int dy);
+    void reportVisibleLines();
     void highlightCurrentLine();
     void applyDecorations();
     void indentSelectedLines();

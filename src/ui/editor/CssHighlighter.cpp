@@ -2,6 +2,8 @@
 
 #include "ColorMarks.h"
 
+#include "engine/CssScanner.h"
+
 #include <QTextDocument>
 #include <QTimer>
 
@@ -99,11 +101,12 @@ bool CssHighlighter::budgetSpent() {
 
 void CssHighlighter::highlightBlock(const QString& text) {
     const QTextBlock block = currentBlock();
-    const int start = block.blockNumber() == 0 ? 0 : previousBlockState();
-    if (start == unscanned || budgetSpent()) {
+    const int before = block.blockNumber() == 0 ? 0 : previousBlockState();
+    if (before == unscanned || budgetSpent()) {
         leaveForLater();
         return;
     }
+    const int start = scannerState(before);
     spans_.clear();
     const int end = classifyLine(u16View(text), start, spans_);
     auto* marks = new ColorMarks;
@@ -131,7 +134,7 @@ void CssHighlighter::colourSlice() {
     budgetMs_ = sliceBudgetMs;
     QTextBlock block = document()->findBlockByNumber(firstUnscanned_);
     while (block.isValid() && pass_.elapsed() < budgetMs_) {
-        if (block.userState() != unscanned) {
+        if (block.userState() >= 0) {
             block = block.next();
             firstUnscanned_ = block.isValid() ? block.blockNumber() : INT_MAX;
             continue;
@@ -146,6 +149,33 @@ void CssHighlighter::colourSlice() {
         slice_->start();
     else
         firstUnscanned_ = INT_MAX;
+}
+
+// The lines above the visible ones get their states from the scanner alone, which is quick; then the visible
+// lines are coloured, and the lines above them follow in the idle slices.
+void CssHighlighter::colourVisible(int firstLine, int lastLine) {
+    QTextBlock from = document()->findBlockByNumber(std::max(firstLine, firstUnscanned_));
+    for (int line = from.blockNumber(); from.isValid() && from.userState() >= 0 && line < lastLine; ++line)
+        from = from.next();
+    if (!from.isValid() || from.userState() >= 0 || from.blockNumber() > lastLine)
+        return; // the lines in view are coloured
+    QTextBlock block = document()->findBlockByNumber(firstUnscanned_);
+    while (block.isValid() && block != from && block.userState() != unscanned)
+        block = block.next(); // their states are known already
+    int state = block.blockNumber() == 0 ? 0 : scannerState(block.previous().userState());
+    for (; block.isValid() && block != from; block = block.next()) {
+        const QString text = block.text();
+        state = css::scanLine(u16View(text), css::LineState::unpack(state), [](const css::Token&) {}).pack();
+        block.setUserState(knownOnly(state));
+    }
+    inSlice_ = true;
+    pass_.start();
+    budgetMs_ = changeBudgetMs;
+    rehighlightBlock(from);
+    pass_.invalidate();
+    inSlice_ = false;
+    if (!slice_->isActive())
+        slice_->start();
 }
 
 } // namespace quorvel::ui

@@ -1,7 +1,8 @@
 // Syntax colours for the style sheet's text. The block state of each line is the scanner's state at the start
 // of the next, so a keystroke re-colours only the lines whose state it changed. Work that a change sets off
 // beyond a few milliseconds is left to idle slices of a few milliseconds, from the top down, so that a large
-// sheet never freezes the window; the lines not reached yet keep the state `unscanned`.
+// sheet never freezes the window; the lines not reached yet keep the state `unscanned`. Lines scrolled into view
+// before the slices reach them are coloured first (colourVisible).
 #pragma once
 
 #include "CssClasses.h"
@@ -29,12 +30,17 @@ public:
 
     // Every line is coloured.
     bool isIdle() const;
+    // Colours the lines from `firstLine` to `lastLine` (0-based) now, when the idle slices have not reached them.
+    void colourVisible(int firstLine, int lastLine);
     static QTextCharFormat formatOf(CssClass kind);
 
 protected:
     void highlightBlock(const QString& text) override;
 
 private:
+    // A line whose state at its end is known but which is not coloured yet stores -2 - state.
+    static int knownOnly(int state) { return -2 - state; }
+    static int scannerState(int stored) { return stored <= -2 ? -2 - stored : stored; }
     bool budgetSpent();
     void leaveForLater();
     void colourSlice();

@@ -235,9 +235,12 @@ void CodeEditorTest::changeOutOfViewIsScrolledInAndMarked() {
     const int target = positionOfLine(*editor_, 200);
     QVERIFY(!editor_->isLineVisible(target));
     const int caret = editor_->textCursor().position();
+    QSignalSpy inView(editor_, &CodeEditor::visibleLinesChanged);
 
     editor_->showChangeAt(target);
     QVERIFY(editor_->isLineVisible(target));
+    QVERIFY(!inView.isEmpty()); // so that the colours can come to these lines first
+    QVERIFY(inView.last().at(0).toInt() <= 199 && inView.last().at(1).toInt() >= 199);
     QCOMPARE(editor_->textCursor().position(), caret);
     const auto mark = editor_->decorations(DecorationLayer::CommitMark);
     QCOMPARE(mark.size(), 1);

@@ -87,6 +87,7 @@ private slots:
     void keystrokeRecoloursOnlyChangedLines();
     void openedCommentRecoloursTheLinesBelow();
     void largeTextIsColouredInSlices();
+    void linesInViewAreColouredFirst();
     void colourValuesAreUnderlinedInTheirColour();
 };
 
@@ -161,6 +162,29 @@ void CssHighlighterTest::largeTextIsColouredInSlices() {
     QCOMPARE(foregroundAt(document.lastBlock().previous(), 0), QColor()); // "}" has no class
     QCOMPARE(foregroundAt(document.lastBlock().previous().previous(), 2),
              CssHighlighter::formatOf(CssClass::Property).foreground().color());
+}
+
+// Scrolled far below where the slices have come: the lines in view are coloured at once, with the states the
+// whole text gives them, and the rest follows.
+void CssHighlighterTest::linesInViewAreColouredFirst() {
+    const auto owned = laidOut();
+    QTextDocument& document = *owned;
+    CssHighlighter highlighter(&document);
+    document.setPlainText(QStringLiteral("/* a comment\nover lines */\n") + rules(20000));
+    QCOMPARE(document.findBlockByNumber(60002).userState(), CssHighlighter::unscanned);
+
+    highlighter.colourVisible(60000, 60010);
+    const std::vector<int> expected = statesInOneGo(document);
+    for (int line = 60000; line <= 60010; ++line)
+        QCOMPARE(document.findBlockByNumber(line).userState(), expected.at(static_cast<std::size_t>(line)));
+    QCOMPARE(foregroundAt(document.findBlockByNumber(60002), 0),
+             CssHighlighter::formatOf(CssClass::Selector).foreground().color());
+    QVERIFY(!highlighter.isIdle());
+
+    QTRY_VERIFY_WITH_TIMEOUT(highlighter.isIdle(), 60000);
+    QCOMPARE(statesOf(document), expected);
+    QCOMPARE(foregroundAt(document.findBlockByNumber(30002), 0),
+             CssHighlighter::formatOf(CssClass::Selector).foreground().color());
 }
 
 void CssHighlighterTest::colourValuesAreUnderlinedInTheirColour() {
