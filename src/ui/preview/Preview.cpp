@@ -22,8 +22,11 @@ QString absolutePath(const QString& path) {
 } // namespace
 
 Preview::Preview(QString folder, PreviewPane* pane) : folder_(std::move(folder)), pane_(pane) {
-    if (pane_)
-        connect(pane_, &PreviewPane::loadFinished, this, &Preview::pageLoaded);
+    if (!pane_)
+        return;
+    connect(pane_, &PreviewPane::loadFinished, this, &Preview::pageLoaded);
+    connect(pane_, &PreviewPane::unavailable, this,
+            [this] { pane_->showReason(cannotShowText() + QStringLiteral("（Web 表示の部品を読み込めません）")); });
 }
 
 void Preview::setDocumentFile(const QString& path) {
@@ -46,10 +49,17 @@ bool Preview::refresh(const QString& text, fileio::Encoding documentEncoding) {
     failedBefore_ = lastWriteFailed_;
     const QUrl documentUrl = documentFile_.isEmpty() ? QUrl() : QUrl::fromLocalFile(documentFile_);
     lastWriteFailed_ = !writeTempCss(folder_, text, documentEncoding, documentUrl);
-    if (lastWriteFailed_)
+    if (lastWriteFailed_) {
+        // Before any page was shown there is nothing to keep: the pane says why it stays empty.
+        if (pane_ && !navigated_)
+            pane_->showReason(cannotShowText() + QStringLiteral("（temp.css を書き込めません）"));
         return false;
+    }
     if (!pane_)
         return true;
+    navigated_ = true;
+    if (pane_->isAvailable())
+        pane_->showReason(QString());
     shownText_ = text;
     const bool ownPage = !page_.isEmpty();
     pane_->setLinkFolder(ownPage ? QUrl::fromLocalFile(QFileInfo(page_).absolutePath()) : QUrl());

@@ -62,7 +62,8 @@ private:
     bool lastWriteFailed_ = false;
     bool failedBefore_ = false;
     bool shownAsSavedSaid_ = false;
-    unsigned loads_ = 0; // makes every temp.css address the page is pointed at a new one
+    bool navigated_ = false; // a page has been asked for
+    unsigned loads_ = 0;     // makes every temp.css address the page is pointed at a new one
 };
 
 } // namespace quorvel::ui

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QFocusEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMouseEvent>
 #include <QPluginLoader>
 #include <QUrl>
@@ -114,6 +115,51 @@ void PreviewPane::setTabNeighbours(QWidget* before, QWidget* after) {
 void PreviewPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     loadPending();
+    takeFocusForReason();
+}
+
+void PreviewPane::showReason(const QString& reason) {
+    if (reason.isEmpty()) {
+        delete reason_;
+        reason_ = nullptr;
+        setFocusPolicy(Qt::NoFocus);
+        return;
+    }
+    if (!reason_) {
+        reason_ = new QLabel(this);
+        reason_->setAlignment(Qt::AlignCenter);
+        reason_->setWordWrap(true);
+        reason_->setAutoFillBackground(true); // opaque: nothing behind the pane shows through
+        reason_->setBackgroundRole(QPalette::Window);
+        reason_->setGeometry(rect());
+    }
+    reason_->setText(reason);
+    reason_->show();
+    reason_->raise();
+    setFocusPolicy(Qt::StrongFocus);
+    takeFocusForReason();
+}
+
+QString PreviewPane::reason() const {
+    return reason_ ? reason_->text() : QString();
+}
+
+void PreviewPane::takeFocusForReason() {
+    if (reason_ && isVisible())
+        setFocus(Qt::OtherFocusReason);
+}
+
+void PreviewPane::resizeEvent(QResizeEvent* event) {
+    QWidget::resizeEvent(event);
+    if (reason_)
+        reason_->setGeometry(rect());
+}
+
+// With a reason shown, Tab stays here: every other box the pane's place in the tab order leads to may lie behind it.
+bool PreviewPane::focusNextPrevChild(bool next) {
+    if (reason_ && hasFocus())
+        return true;
+    return QWidget::focusNextPrevChild(next);
 }
 
 void PreviewPane::loadPending() {

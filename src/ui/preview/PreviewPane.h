@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QWidget>
 
+class QLabel;
+
 #include <functional>
 #include <memory>
 
@@ -49,7 +51,13 @@ public:
     // that takes its keyboard focus.
     void setTabNeighbours(QWidget* before, QWidget* after);
 
-    // False once the module could not be loaded; the pane then stays an empty area.
+    // An opaque panel saying `reason` over the whole pane, in place of a page that cannot be shown; "" takes it
+    // away. While it shows, the pane takes the keyboard focus itself (when shown) and keeps it from Tab, so that no
+    // key goes to a box hidden behind the pane.
+    void showReason(const QString& reason);
+    QString reason() const;
+
+    // False once the module could not be loaded.
     bool isAvailable() const { return available_; }
     bool hasEngine() const { return view_ != nullptr; }
     // The widget that holds the page's keyboard focus, or nullptr before the engine has one.
@@ -69,6 +77,8 @@ signals:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
@@ -76,6 +86,7 @@ private slots:
 
 private:
     bool ensureView();
+    void takeFocusForReason();
     void loadPending();
     void applyTabOrder();
     bool filterPicking(QObject* watched, QEvent* event);
@@ -87,6 +98,7 @@ private:
     QWidget* view_ = nullptr;
     WebView* webView_ = nullptr;
     QPointer<QWidget> proxy_;
+    QLabel* reason_ = nullptr;
     QPointer<QWidget> tabBefore_;
     QPointer<QWidget> tabAfter_;
     QUrl linkFolder_;

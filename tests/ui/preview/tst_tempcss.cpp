@@ -8,6 +8,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLineEdit>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
@@ -40,6 +41,8 @@ private slots:
     void failedRefreshKeepsTheOldPage();
     void statusAfterAFailedRefresh();
     void missingModuleLeavesAnEmptyPane();
+    void paneWithoutAPageSaysWhyAndKeepsTheKeys_data();
+    void paneWithoutAPageSaysWhyAndKeepsTheKeys();
 };
 
 void TestTempCss::init() {
@@ -181,6 +184,51 @@ void TestTempCss::missingModuleLeavesAnEmptyPane() {
     // Hidden, as in "E/T" and "T", the pane says nothing in the status bar.
     pane->hide();
     QCOMPARE(preview.statusText(QStringLiteral("コード")), QStringLiteral("コード"));
+}
+
+// A pane that cannot show a page lies opaque over what is behind it, says why, and keeps the keyboard: no key
+// reaches the box it covers, and Tab does not lead there.
+void TestTempCss::paneWithoutAPageSaysWhyAndKeepsTheKeys_data() {
+    QTest::addColumn<bool>("writable");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no module") << true
+                               << QStringLiteral("プレビューを表示できません。（Web 表示の部品を読み込めません）");
+    QTest::newRow("temp.css cannot be written")
+        << false << QStringLiteral("プレビューを表示できません。（temp.css を書き込めません）");
+}
+
+void TestTempCss::paneWithoutAPageSaysWhyAndKeepsTheKeys() {
+    QFETCH(bool, writable);
+    QFETCH(QString, reason);
+
+    QTemporaryDir scratch;
+    QString folder = scratch.path();
+    if (!writable) { // a folder that is a file: nothing can be written into it, not even by root
+        folder = scratch.filePath(QStringLiteral("file"));
+        QFile file(folder);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
+    QWidget window;
+    auto* behind = new QLineEdit(&window);
+    behind->setGeometry(0, 0, 200, 24);
+    auto* pane = new PreviewPane(scratch.filePath(QStringLiteral("no_such_module")), &window);
+    pane->setGeometry(0, 0, 633, 248);
+    window.show();
+    QApplication::setActiveWindow(&window);
+    behind->setFocus();
+    Preview preview(folder, pane);
+
+    preview.refresh(QStringLiteral("a"), Encoding::Cp932);
+    QCOMPARE(pane->reason(), reason);
+    QVERIFY(pane->hasFocus());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QVERIFY(pane->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("abc"));
+    QCOMPARE(behind->text(), QString());
+    // Opaque: the pane's pixels are its own, not the box's.
+    const QWidget* panel = pane->childAt(10, 10);
+    QVERIFY(panel);
+    QVERIFY(panel->autoFillBackground());
 }
 
 QTEST_MAIN(TestTempCss)
