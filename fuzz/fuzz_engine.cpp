@@ -3,11 +3,13 @@
 // The input is read as four fields separated by NUL bytes: text, selector, property and value. Bytes below 0x80
 // are characters as they stand; a byte from 0x80 up takes the next byte with it and makes any UTF-16 code unit.
 // The scanner runs over the text with and without its vectorised stop search, which must agree, and passing
-// over blocks must end where reading them does. All the
+// over blocks must end where reading them does, and skimming over items must find what reading them does. All the
 // operations run on the fields as given and must not crash; setStyleEdit must describe what SetStyle does. Then the
 // remaining bytes drive a series of edits that start from the empty text, so that the text is one the engine wrote;
 // after each edit that sets a value of letters and digits, reading it back must give that value.
 #include "engine/CssScanner.h"
+#include "engine/Locator.h"
+#include "engine/StopIndex.h"
 #include "engine/mdlCSS.h"
 
 #include <algorithm>
@@ -122,6 +124,21 @@ void skipLikeReading(const std::u16string& text) {
     check(skipper.state() == reader.state());
 }
 
+// Skimming over the items that cannot be the selector's finds exactly what reading every item does, and the
+// vectorised search for a piece of text finds what the plain one does.
+void skimLikeReading(const std::u16string& text, const std::u16string& selector, const std::u16string& property) {
+    std::u16string s = selector;
+    mdlCSS::trimSpaces(s);
+    if (!s.empty()) {
+        check(mdlCSS::locate(text, s, property, true) == mdlCSS::locate(text, s, property, false));
+    }
+    if (!selector.empty()) {
+        for (std::size_t from = 0; from <= text.size(); from += 1 + from / 2) {
+            check(css::findFolded(text, from, selector, true) == css::findFolded(text, from, selector, false));
+        }
+    }
+}
+
 void driveAll(const std::u16string& text, const std::u16string& selector, const std::u16string& property,
               const std::u16string& value, std::uint32_t color) {
     std::u16string s = selector;
@@ -204,6 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     scanBothWays(text);
     skipLikeReading(text);
+    skimLikeReading(text, selector, property);
     driveAll(text, selector, property, value, color);
     editFromEmpty(in);
     return 0;

@@ -156,6 +156,40 @@ std::size_t CssScanner::skipBlock() {
     return lastClose_;
 }
 
+std::size_t CssScanner::skimItem(std::size_t limit) {
+    const std::size_t start = i_;
+    const bool fresh = head_ == queued_ && depth() == 0 && !comment_ && !finished_ && mode_ == ScanMode::Prelude &&
+                       itemClean_ && boundary_ == start && brackets_ == 0 && start < limit;
+    if (!fresh) {
+        return npos;
+    }
+    const std::size_t items = items_;
+    const std::size_t lastClose = lastClose_;
+    emit_ = false;
+    while (items_ == items && i_ <= limit && i_ < t_.size()) {
+        step();
+    }
+    emit_ = true;
+    // The item ended at i_ - 1 with a brace or ";", before `limit`.
+    if (items_ != items && i_ <= limit) {
+        if (depth() == 0) {
+            return i_;
+        }
+        const std::size_t close = skipBlock();
+        return close == npos ? t_.size() : close + 1;
+    }
+    i_ = start;
+    mode_ = ScanMode::Prelude;
+    ruleLists_ = 0;
+    declarationBlocks_ = 0;
+    comment_ = false;
+    boundary_ = start;
+    itemClean_ = true;
+    brackets_ = 0;
+    lastClose_ = lastClose;
+    return npos;
+}
+
 LineState CssScanner::state() const {
     LineState state;
     state.mode = mode_;
@@ -322,6 +356,7 @@ void CssScanner::flushRun(std::size_t stop) {
 }
 
 void CssScanner::startItem(std::size_t next) {
+    ++items_;
     brackets_ = 0;
     mode_ = declarationBlocks_ > 0 ? ScanMode::Name : ScanMode::Prelude;
     boundary_ = next;
@@ -343,7 +378,7 @@ void CssScanner::openComment(std::size_t at) {
 }
 
 void CssScanner::continueComment() {
-    const std::size_t close = t_.find(u"*/", i_);
+    const std::size_t close = findFolded(t_, i_, u"*/", index_.vectorised());
     if (close == npos) {
         push(TokenKind::Comment, commentBegin_, t_.size());
         i_ = t_.size();

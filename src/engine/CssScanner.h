@@ -84,6 +84,16 @@ public:
     // tokens. Returns the position of its "}", or npos when the block runs to the end of the text.
     std::size_t skipBlock();
 
+    // At the start of an item of the top-level list of rules, no token pending: reads the item without yielding
+    // tokens, and passes over its block as skipBlock does, as long as no character of it before its "{", ";" or
+    // "}" lies at or after `limit`. Returns where the next item may begin, or npos with the scanner back at the
+    // item's start (when the item reaches `limit`, runs to the end of the text, or the scan is not at such a
+    // start). What is read in between is exactly what next() would read.
+    std::size_t skimItem(std::size_t limit);
+
+    // The place the scan has reached.
+    std::size_t at() const { return i_; }
+
     // Blocks open at the place the scan has reached, which may lie past the last token yielded (use
     // Token::depth for that): rule lists and blocks of declarations.
     std::size_t depth() const { return ruleLists_ + declarationBlocks_; }
@@ -131,6 +141,7 @@ private:
     std::size_t declarationBlocks_ = 0;
     bool openedRule_ = false;
     bool finished_ = false;
+    std::size_t items_ = 0; // items begun: each brace and each ";" that ends an item begins one
     std::size_t lastClose_ = npos;
     bool comment_ = false;
     std::size_t commentBegin_ = 0;
@@ -165,6 +176,7 @@ struct Declaration {
     std::size_t end = 0;     // the ";" or "}" that ends it, or the length of the text
     bool terminated = false; // ended by a ";"
     std::size_t depth = 0;   // blocks open around it
+    friend bool operator==(const Declaration&, const Declaration&) = default;
 };
 
 // Gathers a declaration from the tokens of a block of declarations. Feed it every token; `complete` is true

@@ -260,22 +260,92 @@ void findTarget(Location& location) {
     }
 }
 
+// The longest run of name characters in a member's selector form. Such a run stands in the member's own text
+// exactly as in its form, but for the case of ASCII letters, since the form only lower-cases letters of names
+// and puts spaces in place of blanks and comments, which end runs. So a selector list whose text does not
+// hold the run cannot hold the member. Any part of the run will do as well: at most its first 16 characters are
+// taken, so that searching for it stays linear whatever the selector.
+std::u16string_view longestNameRun(std::u16string_view form) {
+    constexpr std::size_t longest = 16;
+    const auto isNameCharacter = [](char16_t c) {
+        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
+               c == u'_' || c >= 0x80;
+    };
+    std::u16string_view best;
+    std::size_t begin = 0;
+    for (std::size_t i = 0; i <= form.size(); ++i) {
+        if (i < form.size() && isNameCharacter(form[i])) {
+            continue;
+        }
+        if (i - begin > best.size()) {
+            best = form.substr(begin, i - begin);
+        }
+        begin = i + 1;
+    }
+    return best.substr(0, longest);
+}
+
+// Passes over the items ahead that cannot be rules of the selector, whose text holds `run` nowhere before its
+// "{", ";" or "}"; `candidate` is where `run` next stands (npos when nowhere more, 0 before the first search).
+// Returns where the next item begins.
+std::size_t skimItems(View t, View run, css::CssScanner& scanner, std::size_t& candidate, std::size_t from) {
+    for (;;) {
+        if (candidate < scanner.at()) {
+            candidate = css::findFolded(t, scanner.at(), run);
+        }
+        const std::size_t next = scanner.skimItem(candidate);
+        if (next == npos) {
+            return from;
+        }
+        from = next;
+    }
+}
+
+// The block of a rule of the selector whose "{" the scanner has just yielded, read to its end.
+SheetBlock matchedBlock(View t, View property, const ListMatch& list, std::size_t boundary, std::size_t open,
+                        css::CssScanner& scanner) {
+    SheetBlock block;
+    block.listBegin = list.listBegin();
+    block.listEnd = list.listEnd();
+    block.member = list.member();
+    block.sole = list.sole();
+    block.open = open;
+    std::size_t from = block.listBegin;
+    while (from > boundary && isBlank(t[from - 1])) {
+        --from;
+    }
+    block.removeFrom = from;
+    readBlock(t, property, scanner, block);
+    return block;
+}
+
 } // namespace
 
-Location locate(View t, View selector, View property) {
+Location locate(View t, View selector, View property, bool skim) {
     const std::vector<std::u16string> wanted = selectorListForm(selector);
+    const View run = skim && !wanted.empty() ? longestNameRun(wanted[0]) : View();
     Location location;
     css::CssScanner scanner(t);
     ListMatch list(t, wanted);
     std::size_t boundary = 0; // where the item under way may begin: after the last item or a comment before it
     bool atRule = false;
+    bool itemStart = true;
+    std::size_t candidate = 0;
     css::Token token{};
     const auto nextItem = [&](std::size_t at) {
         list.reset();
         atRule = false;
         boundary = at;
+        itemStart = true;
     };
-    while (scanner.next(token)) {
+    for (;;) {
+        if (itemStart && !run.empty()) {
+            boundary = skimItems(t, run, scanner, candidate, boundary);
+        }
+        itemStart = false;
+        if (!scanner.next(token)) {
+            break;
+        }
         switch (token.kind) {
         case css::TokenKind::Comment:
             if (!list.started()) {
@@ -295,18 +365,7 @@ Location locate(View t, View selector, View property) {
         case css::TokenKind::BlockOpen: {
             list.endMember();
             if (!atRule && scanner.openedRule() && list.matches()) {
-                SheetBlock block;
-                block.listBegin = list.listBegin();
-                block.listEnd = list.listEnd();
-                block.member = list.member();
-                block.sole = list.sole();
-                block.open = token.begin;
-                std::size_t from = block.listBegin;
-                while (from > boundary && isBlank(t[from - 1])) {
-                    --from;
-                }
-                block.removeFrom = from;
-                readBlock(t, property, scanner, block);
+                SheetBlock block = matchedBlock(t, property, list, boundary, token.begin, scanner);
                 nextItem(block.close == npos ? t.size() : block.close + 1);
                 location.blocks.push_back(std::move(block));
             } else {

@@ -36,6 +36,7 @@ struct SheetBlock {
     std::size_t openValueEnd = npos;
     bool blank = true;                          // holds nothing but blanks and line breaks
     std::vector<css::Declaration> declarations; // of the property, in text order
+    friend bool operator==(const SheetBlock&, const SheetBlock&) = default;
 };
 
 struct Location {
@@ -46,6 +47,8 @@ struct Location {
     css::LineState end;               // what is still open at the end of the text
     std::size_t openBlocks = 0;       // blocks left open there
 
+    friend bool operator==(const Location&, const Location&) = default;
+
     const css::Declaration* applyingDeclaration() const {
         return applying == npos ? nullptr : &blocks[applyingBlock].declarations[applying];
     }
@@ -54,7 +57,9 @@ struct Location {
 // Reads `text` for `selector` (already trimmed, not empty) and `property` (may be empty: then only the blocks).
 // Edits go to (`target`): the applying declaration's block when it is sole; otherwise the last sole block when
 // it stands after the applying declaration's block, or nothing applies; otherwise a new block.
-Location locate(std::u16string_view text, std::u16string_view selector, std::u16string_view property);
+// `skim` false reads every item of the sheet in full; skimming passes over the items whose selector list cannot
+// hold the selector without reading them in full, and finds exactly the same.
+Location locate(std::u16string_view text, std::u16string_view selector, std::u16string_view property, bool skim = true);
 
 // Removes U+0020 from both ends of the caller's selector.
 void trimSpaces(std::u16string& selector);

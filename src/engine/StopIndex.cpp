@@ -8,6 +8,31 @@
 #endif
 
 namespace css {
+namespace {
+
+constexpr char16_t folded(char16_t c) {
+    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
+}
+
+bool foldedAt(std::u16string_view text, std::size_t at, std::u16string_view needle) {
+    for (std::size_t k = 0; k < needle.size(); ++k) {
+        if (folded(text[at + k]) != folded(needle[k])) {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::size_t findFoldedPlain(std::u16string_view text, std::size_t from, std::u16string_view needle) {
+    for (std::size_t i = from; i + needle.size() <= text.size(); ++i) {
+        if (foldedAt(text, i, needle)) {
+            return i;
+        }
+    }
+    return std::u16string_view::npos;
+}
+
+} // namespace
 
 StopIndex::StopIndex(std::u16string_view text, bool vectorised)
     : text_(text), vectorised_(vectorised && vectorUnitAvailable()) {}
@@ -79,7 +104,43 @@ namespace {
     return marks;
 }
 
+// The needle's first and last characters are compared for 16 places at once; only places where both agree are
+// compared in full. A letter is compared with the bit that tells its cases apart set on both sides.
+[[gnu::target("avx2")]] std::size_t findFoldedAvx2(std::u16string_view text, std::size_t from,
+                                                   std::u16string_view needle) {
+    const std::size_t last = needle.size() - 1;
+    const auto isLetter = [](char16_t c) { return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z'); };
+    const auto caseBit = [&](char16_t c) { return static_cast<short>(isLetter(c) ? 0x20 : 0); };
+    const __m256i firstBit = _mm256_set1_epi16(caseBit(needle[0]));
+    const __m256i lastBit = _mm256_set1_epi16(caseBit(needle[last]));
+    const __m256i first = _mm256_set1_epi16(static_cast<short>(folded(needle[0])));
+    const __m256i lastChar = _mm256_set1_epi16(static_cast<short>(folded(needle[last])));
+    std::size_t i = from;
+    for (; i + last + 16 <= text.size(); i += 16) {
+        const auto* p = reinterpret_cast<const __m256i*>(text.data() + i);
+        const auto* q = reinterpret_cast<const __m256i*>(text.data() + i + last);
+        const __m256i a = _mm256_cmpeq_epi16(_mm256_or_si256(_mm256_loadu_si256(p), firstBit), first);
+        const __m256i b = _mm256_cmpeq_epi16(_mm256_or_si256(_mm256_loadu_si256(q), lastBit), lastChar);
+        auto mask = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(a, b))) & 0x55555555u;
+        while (mask != 0) {
+            const std::size_t at = i + static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+            if (foldedAt(text, at, needle)) {
+                return at;
+            }
+            mask &= mask - 1;
+        }
+    }
+    return findFoldedPlain(text, i, needle);
+}
+
 } // namespace
+
+std::size_t findFolded(std::u16string_view text, std::size_t from, std::u16string_view needle, bool vectorised) {
+    if (vectorised && StopIndex::vectorUnitAvailable()) {
+        return findFoldedAvx2(text, from, needle);
+    }
+    return findFoldedPlain(text, from, needle);
+}
 
 bool StopIndex::vectorUnitAvailable() {
     static const bool yes = [] {
@@ -96,6 +157,10 @@ StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t
     return markAvx2(text.data() + base);
 }
 #else
+std::size_t findFolded(std::u16string_view text, std::size_t from, std::u16string_view needle, bool) {
+    return findFoldedPlain(text, from, needle);
+}
+
 bool StopIndex::vectorUnitAvailable() {
     return false;
 }

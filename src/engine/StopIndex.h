@@ -41,6 +41,10 @@ constexpr bool isBlockStopCharacter(char16_t c) {
     return c == u'{' || c == u'}' || c == u'/' || c == u'"' || c == u'\'' || c == u'\\';
 }
 
+// The first index at or after `from` where `needle` (not empty) stands, ASCII letters compared without regard to
+// case, or npos. `vectorised` false keeps to plain code, which the vectorised search is tested against.
+std::size_t findFolded(std::u16string_view text, std::size_t from, std::u16string_view needle, bool vectorised = true);
+
 class StopIndex {
 public:
     static constexpr std::size_t npos = std::u16string_view::npos;
@@ -56,6 +60,8 @@ public:
 
     // `vectorised` false keeps to the plain marking, which the vectorised one is tested against.
     explicit StopIndex(std::u16string_view text, bool vectorised = true);
+
+    bool vectorised() const { return vectorised_; }
 
     // The first index at or after `i` holding a stop character, or npos.
     std::size_t next(std::size_t i) { return find(i, &Marks::all); }

@@ -481,6 +481,26 @@ void TestMdlCss::getStyleValue_data() {
     row("a character before the name", "a·{¶··*color:·red;¶}¶", "a", "color", "");
     row("value over lines", "a·{¶··font-family:·\"A\",¶····B;¶}¶", "a", "font-family", "\"A\",¶····B");
     row("without the comment after it", "a·{·color:·red·/*·x·*/·}¶", "a", "color", "red");
+
+    // Rules whose text does not hold the selector's longest name are passed over quickly; these must read the
+    // same as when every rule is read in full.
+    row("element name in another case", "p·{·color:·blue·}¶DIV·{·color:·red·}¶", "div", "color", "red");
+    row("name split by a comment", ".tar/**/get·{·color:·red·}¶", ".target", "color", "");
+    row("name only inside a block", "a·{·content:·'.target'·}¶.target·{·color:·red·}¶", ".target", "color", "red");
+    row("name only in a comment before a list", "/*·.target·*/·b·{·color:·red·}¶", ".target", "color", "");
+    row("after an at-rule ended by a semicolon", "@import·url(x.css);.target·{·color:·red·}", ".target", "color",
+        "red");
+    row("after a stray brace", "}·.target·{·color:·red·}¶", ".target", "color", "red");
+    row("after a bracketed semicolon", "a[title=';']·{·color:·blue·}¶.target·{·color:·red·}", ".target", "color",
+        "red");
+    row("after a comma and an at-rule", ",@media·x·{·.target·{·color:·blue·}·}¶.target{color:red}", ".target", "color",
+        "red");
+    row("inside a comment left open", "a·{·color:·blue·}¶/*·.target·{·color:·red·}", ".target", "color", "");
+    row("inside a block left open", "a·{·color:·blue¶.target·{·color:·red·}", ".target", "color", "");
+    row("a longer name first", ".targets·{·color:·blue·}¶.target·{·color:·red·}", ".target", "color", "red");
+    row("the later member of a list", "p,·.other·{·color:·blue·}¶p,·.target·{·color:·red·}", ".target", "color", "red");
+    row("a list of two as the selector", "p·{·color:·blue·}¶p,·.Target·{·color:·red·}¶", "p,.Target", "color", "red");
+    row("a string before the list", "'x'·.target·{·color:·red·}¶", ".target", "color", "");
 }
 
 void TestMdlCss::getStyleValue() {
