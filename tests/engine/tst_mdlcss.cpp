@@ -500,6 +500,9 @@ void TestMdlCss::getStyleValue_data() {
     row("a longer name first", ".targets·{·color:·blue·}¶.target·{·color:·red·}", ".target", "color", "red");
     row("the later member of a list", "p,·.other·{·color:·blue·}¶p,·.target·{·color:·red·}", ".target", "color", "red");
     row("a list of two as the selector", "p·{·color:·blue·}¶p,·.Target·{·color:·red·}¶", "p,.Target", "color", "red");
+    row("a long name that starts alike",
+        ".a-very-long-class-name-other·{·color:·blue·}¶.a-very-long-class-name·{·color:·red·}¶",
+        ".a-very-long-class-name", "color", "red");
     row("a string before the list", "'x'·.target·{·color:·red·}¶", ".target", "color", "");
 }
 
