@@ -1,24 +1,17 @@
 #include "engine/CssScanner.h"
 
+#include "engine/Characters.h"
+
 #include <algorithm>
 #include <array>
 
 namespace css {
 namespace {
 
-constexpr bool isLineBreak(char16_t c) {
-    return c == u'\r' || c == u'\n';
-}
-constexpr bool isWhite(char16_t c) {
-    return c == u' ' || c == u'\t' || isLineBreak(c);
-}
-constexpr bool isNameCharacter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
-           c >= 0x80;
-}
-constexpr char16_t lowered(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
+using css::chars::isLineBreak;
+using css::chars::isNameCharacter;
+using css::chars::isWhite;
+using css::chars::lowered;
 
 // At-rules whose block holds rules rather than declarations.
 bool holdsRules(std::u16string_view name) {

@@ -1,21 +1,16 @@
 #include "engine/Locator.h"
 
+#include "engine/Characters.h"
 #include "engine/SelectorForm.h"
 
 namespace mdlCSS {
 namespace {
 
-using View = std::u16string_view;
+using css::chars::isBlank;
+using css::chars::isLineBreak;
+using css::chars::lowered;
 
-constexpr bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-constexpr bool isLineBreak(char16_t c) {
-    return c == u'\r' || c == u'\n';
-}
-constexpr char16_t lowered(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
+using View = std::u16string_view;
 
 bool sameName(View a, View b) {
     if (a.size() != b.size()) {

@@ -1,18 +1,14 @@
 #include "engine/SelectorForm.h"
 
+#include "engine/Characters.h"
+
 namespace mdlCSS {
 namespace {
 
-constexpr bool isWhite(char16_t c) {
-    return c == u' ' || c == u'\t' || c == u'\r' || c == u'\n';
-}
-constexpr bool isNameCharacter(char16_t c) {
-    return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' || c == u'_' ||
-           c >= 0x80;
-}
-constexpr char16_t lowered(char16_t c) {
-    return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + (u'a' - u'A')) : c;
-}
+using css::chars::isNameCharacter;
+using css::chars::isWhite;
+using css::chars::lowered;
+
 constexpr bool isCombinator(char16_t c) {
     return c == u'>' || c == u'+' || c == u'~';
 }

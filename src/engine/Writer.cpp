@@ -1,3 +1,4 @@
+#include "engine/Characters.h"
 #include "engine/CssScanner.h"
 #include "engine/Locator.h"
 #include "engine/mdlCSS.h"
@@ -8,17 +9,11 @@
 namespace mdlCSS {
 namespace {
 
-using View = std::u16string_view;
+using css::chars::isBlank;
+using css::chars::isLineBreak;
+using css::chars::isWhite;
 
-constexpr bool isBlank(char16_t c) {
-    return c == u' ' || c == u'\t';
-}
-constexpr bool isLineBreak(char16_t c) {
-    return c == u'\r' || c == u'\n';
-}
-constexpr bool isWhite(char16_t c) {
-    return isBlank(c) || isLineBreak(c);
-}
+using View = std::u16string_view;
 
 bool endsWithLineBreak(View t) {
     return !t.empty() && isLineBreak(t.back());
