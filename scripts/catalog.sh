@@ -3,6 +3,9 @@
 # src/catalog/vocabulary.json. With --check, fails when the tables in the repository differ from what it writes.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+if ! command -v node >/dev/null || ! command -v npm >/dev/null; then
+  scripts/deps.sh --catalog
+fi
 for tool in node npm; do
   command -v "$tool" >/dev/null || { echo "catalog: $tool is not installed; it is needed to regenerate the tables" >&2; exit 1; }
 done

@@ -18,6 +18,8 @@ for set in "$@"; do
     --package) packages+=(dpkg-dev file desktop-file-utils appstream) ;;
     # rendering the icon's PNG sizes from its SVG
     --icons) packages+=(librsvg2-bin) ;;
+    # regenerating the catalog's tables, where the machine has no Node.js of its own
+    --catalog) packages+=(nodejs npm) ;;
     # building the benchmarks that inject keys and watch repaints under Xvfb
     --bench) packages+=(libbenchmark-dev libxtst-dev libxdamage-dev) ;;
     *) echo "deps.sh: unknown set $set" >&2; exit 2 ;;
