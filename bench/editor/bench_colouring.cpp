@@ -3,6 +3,7 @@
 // meanwhile), a key in the value box and a key typed in the text, with the edited rule at the end of the sheet.
 #include "panel/PanelController.h"
 #include "platform/CommonDialog.h"
+#include "support/NoPlatform.h"
 #include "ui/controls/Controls.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/editor/CssHighlighter.h"
@@ -22,21 +23,7 @@
 
 namespace {
 
-class NoPlatform : public quorvel::Platform {
-public:
-    QString chooseOpenFile(const QString& /*initialPath*/, const QList<quorvel::FileFilter>& /*filters*/) override {
-        return {};
-    }
-    QString chooseSaveFile(const QString& /*initialPath*/, const QList<quorvel::FileFilter>& /*filters*/) override {
-        return {};
-    }
-    bool chooseColor(std::uint32_t /*initial*/, std::uint32_t& /*chosen*/) override { return false; }
-    Answer askYesNoCancel(const QString& /*text*/, const QString& /*title*/) override { return Answer::Cancel; }
-    Answer askYesNo(const QString& /*text*/, const QString& /*title*/) override { return Answer::No; }
-    void showMessage(const QString& /*text*/, const QString& /*title*/) override {}
-    void setStatusText(const QString& /*text*/) override {}
-    QString statusText() const override { return {}; }
-};
+using quorvel::bench::NoPlatform;
 
 // About `length` characters of rules with everything the colours tell apart (comments, grouped selectors, colour
 // values, numbers with units, strings, !important), the edited rule at the end.

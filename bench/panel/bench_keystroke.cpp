@@ -3,6 +3,7 @@
 #include "engine/mdlCSS.h"
 #include "panel/PanelController.h"
 #include "platform/CommonDialog.h"
+#include "support/NoPlatform.h"
 #include "ui/controls/Controls.h"
 
 #include <QApplication>
@@ -17,21 +18,7 @@
 
 namespace {
 
-class NoPlatform : public quorvel::Platform {
-public:
-    QString chooseOpenFile(const QString& /*initialPath*/, const QList<quorvel::FileFilter>& /*filters*/) override {
-        return {};
-    }
-    QString chooseSaveFile(const QString& /*initialPath*/, const QList<quorvel::FileFilter>& /*filters*/) override {
-        return {};
-    }
-    bool chooseColor(std::uint32_t /*initial*/, std::uint32_t& /*chosen*/) override { return false; }
-    Answer askYesNoCancel(const QString& /*text*/, const QString& /*title*/) override { return Answer::Cancel; }
-    Answer askYesNo(const QString& /*text*/, const QString& /*title*/) override { return Answer::No; }
-    void showMessage(const QString& /*text*/, const QString& /*title*/) override {}
-    void setStatusText(const QString& /*text*/) override {}
-    QString statusText() const override { return {}; }
-};
+using quorvel::bench::NoPlatform;
 
 // About `length` characters of rules, with the edited rule at the end: every read and write of the engine looks
 // at the whole sheet, and the text box's update of a span near the end is its hardest case.

@@ -4,6 +4,7 @@
 // (300 ms) is not counted: the refresh is started as the wait's end starts it.
 //
 //   quorvel_live_refresh_bench [--chars N] [--refreshes N]   prints chars=… first_ms=… warm_ms=… (median of N)
+#include "support/Arguments.h"
 #include "ui/frmMain.h"
 #include "ui/platform/QtPlatform.h"
 #include "ui/preview/WebViewInterface.h"
@@ -25,15 +26,10 @@
 
 namespace {
 
-constexpr int timeoutMs = 60000;
+using quorvel::bench::intArgument;
+using quorvel::bench::median;
 
-int intArgument(int argc, char** argv, const char* name, int fallback) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], name) == 0)
-            return QByteArray(argv[i + 1]).toInt();
-    }
-    return fallback;
-}
+constexpr int timeoutMs = 60000;
 
 // About `chars` characters of rules shaped like a real sheet's, then the rule the commits change.
 QString sheet(int chars, int round) {
@@ -88,12 +84,6 @@ double timeRefresh(frmMain& window, int chars, int round) {
             return -1;
     }
     return static_cast<double>(clock.nsecsElapsed()) / 1e6;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 //   quorvel_preview_bench [--share-gl] --idle            shows a plain window and waits (for start-up timing)
 //   quorvel_preview_bench --idle --preview               the same window with the preview shown at start, as a
 //                                                        start in the view "P" does
+#include "support/Arguments.h"
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
 
@@ -29,19 +30,11 @@ using quorvel::ui::PreviewPane;
 
 namespace {
 
+using quorvel::bench::hasArgument;
+using quorvel::bench::intArgument;
+using quorvel::bench::median;
+
 constexpr int loadTimeoutMs = 60000;
-
-bool hasArgument(int argc, char** argv, const char* name) {
-    return std::any_of(argv + 1, argv + argc, [name](const char* arg) { return qstrcmp(arg, name) == 0; });
-}
-
-int intArgument(int argc, char** argv, const char* name, int fallback) {
-    for (int i = 1; i + 1 < argc; ++i) {
-        if (qstrcmp(argv[i], name) == 0)
-            return QByteArray(argv[i + 1]).toInt();
-    }
-    return fallback;
-}
 
 QString sheet(int round) {
     return QStringLiteral("H1 {\r\n  color : #%1;\r\n}\r\n").arg(round % 0x1000000, 6, 16, QLatin1Char('0'));
@@ -64,12 +57,6 @@ double timeRefresh(Preview& preview, PreviewPane& pane, int round) {
     const double elapsed = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     QObject::disconnect(finished);
     return ok ? elapsed : -1;
-}
-
-double median(std::vector<double> values) {
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
 } // namespace
