@@ -105,6 +105,18 @@ public:
         return window;
     }
 
+    // Starts `executable` as `program` on this display, with `env`, and waits for its main window: the window's id,
+    // or "" when the program did not start or its window did not map within `timeoutMs`.
+    QString startProgram(QProcess& program, const QString& executable, const QProcessEnvironment& env,
+                         int timeoutMs) const {
+        program.setProcessEnvironment(env);
+        program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        program.start(executable, {});
+        if (!program.waitForStarted(5000))
+            return {};
+        return waitForWindow(QStringLiteral("^Quorvel 2$"), program, env, timeoutMs);
+    }
+
     // "終了(&X)" in "ファイル(&F)", by its access keys.
     void exitFromFileMenu(const QString& window, const QProcessEnvironment& env) const {
         xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}, env);

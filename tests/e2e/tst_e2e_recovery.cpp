@@ -62,11 +62,7 @@ void RecoveryEndToEndTest::sigtermKeepsTheUnsavedText() {
     QVERIFY(QFile::copy(QStringLiteral(QUORVEL2_EXECUTABLE), executable));
 
     const QProcessEnvironment env = x_->environment(folder.path());
-    program_.setProcessEnvironment(env);
-    program_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program_.start(executable, {});
-    QVERIFY2(program_.waitForStarted(5000), "quorvel2 did not start");
-    const QString window = x_->waitForWindow(QStringLiteral("^Quorvel 2$"), program_, env, startTimeoutMs);
+    const QString window = x_->startProgram(program_, executable, env, startTimeoutMs);
     QVERIFY2(!window.isEmpty(), "no mapped window with the caption \"Quorvel 2\"");
 
     // Into the text box (below the panel, 96 pixels down the client area), and type.
