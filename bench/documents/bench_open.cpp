@@ -1,23 +1,33 @@
-// Opening large style sheets through the real window (offscreen): for sheets of 4, 16 and 64 MiB the time from
-// the Open command to the text painted, the peak memory the open adds (as a multiple of the file's size), and the
-// longest stall of the window's event loop meanwhile; then one keystroke in a 10 MB one-line sheet, shown
-// read-only and wrapped (as opened when formatting is declined) and formatted.
+// Opening large style sheets through the real window (offscreen): for a sheet of 3 M characters and sheets of 4,
+// 16 and 64 MiB the time from the Open command to the text painted, the peak memory the open adds (as a multiple
+// of the file's size), and the longest stall of the window's event loop meanwhile; then a 10 MB one-line sheet,
+// shown read-only and wrapped (as opened when formatting is declined), with the longest stall of the loop while
+// the caret moves, the text scrolls, Ctrl+F searches it and a selector is typed; and the same sheet formatted,
+// with one keystroke.
 //
-// Each case runs in a process of its own, so that its peak memory is its own.
+// Each case runs in a process of its own, so that its peak memory is its own; `--case NAME` runs one case in
+// this process (for a profiler): "3M", "4", "16", "64", "read-only", "formatted".
 #include "documents/BackgroundRead.h"
 #include "platform/Platform.h"
+#include "ui/editor/EditCommands.h"
+#include "ui/editor/FindBar.h"
 #include "ui/frmMain.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QFile>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 #include <string>
 
 #include <sys/wait.h>
@@ -100,12 +110,31 @@ private:
     qint64 longest_ = 0;
 };
 
-int openCase(int argc, char* argv[], qint64 mib) {
+// Runs `act` from the event loop and lets the loop turn for `settleMs` after it: the longest stall meanwhile, the
+// act's own work, what it left queued and the repaint included.
+qint64 longestStall(const std::function<void()>& act, int settleMs = 300) {
+    StallWatch stalls;
+    QEventLoop loop;
+    QTimer::singleShot(0, &loop, act);
+    QTimer::singleShot(settleMs, &loop, &QEventLoop::quit);
+    stalls.start();
+    loop.exec();
+    return stalls.stop();
+}
+
+void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier, const QString& text = {}) {
+    QKeyEvent down(QEvent::KeyPress, key, modifiers, text);
+    QApplication::sendEvent(target, &down);
+    QKeyEvent up(QEvent::KeyRelease, key, modifiers, text);
+    QApplication::sendEvent(target, &up);
+}
+
+int openCase(int argc, char* argv[], const char* name, qint64 bytes) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
     BenchPlatform platform;
     platform.file = folder.filePath(QStringLiteral("big.css"));
-    writeSheet(platform.file, mib * (1 << 20), false);
+    writeSheet(platform.file, bytes, false);
     frmMain window(folder.path(), platform);
     window.show();
     QApplication::processEvents();
@@ -129,20 +158,75 @@ int openCase(int argc, char* argv[], qint64 mib) {
     const qint64 ms = clock.elapsed();
     const qint64 stall = stalls.stop();
     const long peak = statusKiB("VmHWM") - before;
-    std::printf("| %lld MiB | %lld ms | %lld ms | %lld ms | %lld ms | %.1f x |\n", static_cast<long long>(mib),
-                static_cast<long long>(readMs), static_cast<long long>(readStall), static_cast<long long>(ms),
-                static_cast<long long>(stall), static_cast<double>(peak) / static_cast<double>(mib * 1024));
+    std::printf("| %s | %s | %lld ms | %lld ms | %lld ms | %lld ms | %.1f x |\n", name,
+                window.documents().isColoured() ? "yes" : "no", static_cast<long long>(readMs),
+                static_cast<long long>(readStall), static_cast<long long>(ms), static_cast<long long>(stall),
+                static_cast<double>(peak) * 1024 / static_cast<double>(bytes));
     if (!read)
         return 1;
     return window.textBox().text().size() > 0 ? 0 : 1;
 }
 
-int keystrokeCase(int argc, char* argv[], bool format) {
+// The 10 MB one-line sheet, opened read-only: what the user does in it never stalls the window for long.
+int readOnlyCase(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
     BenchPlatform platform;
     platform.file = folder.filePath(QStringLiteral("min.css"));
-    platform.formatAnswer = format ? quorvel::Platform::Answer::Yes : quorvel::Platform::Answer::No;
+    writeSheet(platform.file, 10'000'000, true);
+    frmMain window(folder.path(), platform);
+    window.show();
+    QApplication::processEvents();
+    QElapsedTimer clock;
+    clock.start();
+    window.mnuFile(1)->trigger();
+    window.txtCSS()->viewport()->repaint();
+    const qint64 open = clock.elapsed();
+
+    QWidget* text = window.txtCSS();
+    text->setFocus();
+    qint64 caret = 0;
+    for (const auto& [key, modifiers] :
+         std::initializer_list<std::pair<Qt::Key, Qt::KeyboardModifiers>>{{Qt::Key_Right, {}},
+                                                                          {Qt::Key_Down, {}},
+                                                                          {Qt::Key_PageDown, {}},
+                                                                          {Qt::Key_End, {}},
+                                                                          {Qt::Key_Right, Qt::ShiftModifier},
+                                                                          {Qt::Key_End, Qt::ControlModifier},
+                                                                          {Qt::Key_Home, Qt::ControlModifier}}) {
+        caret = std::max(caret, longestStall([&] { press(text, key, modifiers); }, 100));
+    }
+    qint64 scroll = 0;
+    QScrollBar* bar = window.txtCSS()->verticalScrollBar();
+    for (const double share : {0.001, 0.3, 0.7, 1.0, 0.0})
+        scroll = std::max(scroll, longestStall([&] { bar->setValue(static_cast<int>(bar->maximum() * share)); }, 100));
+
+    qint64 find = longestStall([&] { press(text, Qt::Key_F, Qt::ControlModifier); });
+    QWidget* field = window.findBar()->searchField();
+    for (const QChar letter : QStringLiteral("color"))
+        find = std::max(find, longestStall([&] { press(field, Qt::Key_A, {}, QString(letter)); }, 600));
+    find = std::max(find, longestStall([&] { press(field, Qt::Key_Return); }));
+    find = std::max(find, longestStall([&] { press(field, Qt::Key_Escape); }));
+
+    QWidget* selector = window.cmbStyle(0)->lineEdit();
+    selector->setFocus();
+    qint64 selectorKey = 0;
+    for (const QChar letter : QStringLiteral(".c1"))
+        selectorKey = std::max(selectorKey, longestStall([&] { press(selector, Qt::Key_A, {}, QString(letter)); }));
+    const bool valueBoxOff = !window.cmbStyle(2)->isEnabled();
+    std::printf("| read-only, wrapped | %lld ms | %lld ms | %lld ms | %lld ms | %lld ms | %s |\n",
+                static_cast<long long>(open), static_cast<long long>(caret), static_cast<long long>(scroll),
+                static_cast<long long>(find), static_cast<long long>(selectorKey),
+                valueBoxOff ? "off" : "on (writes into the text)");
+    return 0;
+}
+
+int formattedCase(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    BenchPlatform platform;
+    platform.file = folder.filePath(QStringLiteral("min.css"));
+    platform.formatAnswer = quorvel::Platform::Answer::Yes;
     writeSheet(platform.file, 10'000'000, true);
     frmMain window(folder.path(), platform);
     window.show();
@@ -157,8 +241,8 @@ int keystrokeCase(int argc, char* argv[], bool format) {
     QApplication::sendEvent(window.txtCSS(), &key);
     window.txtCSS()->viewport()->repaint();
     const qint64 keystroke = clock.elapsed();
-    std::printf("| %s | %lld ms | %lld ms |\n", format ? "formatted" : "read-only, wrapped",
-                static_cast<long long>(open), static_cast<long long>(keystroke));
+    std::printf("| formatted (one declaration a line) | %lld ms | %lld ms |\n", static_cast<long long>(open),
+                static_cast<long long>(keystroke));
     return 0;
 }
 
@@ -174,16 +258,38 @@ template <class Case> void inChild(Case run) {
     ::waitpid(child, &status, 0);
 }
 
+struct OpenCase {
+    const char* name;
+    const char* row;
+    qint64 bytes;
+};
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
-    std::printf("| sheet | read and decode | its longest stall | open to painted | its longest stall | peak memory / "
-                "file size |\n|---|---|---|---|---|---|\n");
-    for (const qint64 mib : {4, 16, 64})
-        inChild([&] { return openCase(argc, argv, mib); });
+    QByteArray only;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (qstrcmp(argv[i], "--case") == 0)
+            only = argv[i + 1];
+    }
+    // Run in a process of its own, or in this one when it is the one case asked for.
+    const auto runCase = [&](const char* name, const std::function<int()>& run) {
+        if (only.isEmpty())
+            inChild(run);
+        else if (only == name)
+            run();
+    };
+    std::printf("| sheet | colours | read and decode | its longest stall | open to painted | its longest stall | "
+                "peak memory / file size |\n|---|---|---|---|---|---|---|\n");
+    for (const OpenCase& sheet :
+         {OpenCase{"3M", "3 M characters", 3'000'000}, OpenCase{"4", "4 MiB", qint64(4) << 20},
+          OpenCase{"16", "16 MiB", qint64(16) << 20}, OpenCase{"64", "64 MiB", qint64(64) << 20}})
+        runCase(sheet.name, [&] { return openCase(argc, argv, sheet.row, sheet.bytes); });
+    std::printf("\n| 10 MB one-line sheet | open to painted | longest stall: caret moves | scrolling | Ctrl+F, "
+                "\"color\" typed, Return, Esc | a selector typed | value box |\n|---|---|---|---|---|---|---|\n");
+    runCase("read-only", [&] { return readOnlyCase(argc, argv); });
     std::printf("\n| 10 MB one-line sheet | open to painted | keystroke and repaint |\n|---|---|---|\n");
-    for (const bool format : {false, true})
-        inChild([&] { return keystrokeCase(argc, argv, format); });
+    runCase("formatted", [&] { return formattedCase(argc, argv); });
     return 0;
 }

@@ -287,14 +287,19 @@ bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choic
         platform_.setStatusText(
             QStringLiteral("とても長い行があるため、読み取り専用で開きました（行は折り返して表示しています）。　[") +
             path + QLatin1Char(']'));
+    else if (!coloured_)
+        platform_.setStatusText(QStringLiteral("とても大きなファイルのため、色分けせずに開きました。　[") + path +
+                                QLatin1Char(']'));
     host_.documentOpened();
     return true;
 }
 
-// A line the text box cannot edit without freezing makes the view read-only, with its lines wrapped.
+// A line the text box cannot edit without freezing makes the view read-only, with its lines wrapped; such a
+// line, or a very large text, is shown without colours.
 void DocumentCommands::putText(const QString& text) {
     readOnly_ = css::longestLine(view(text)) > longLine;
-    host_.setReadOnlyView(readOnly_);
+    coloured_ = !readOnly_ && text.size() < largeText;
+    host_.setTextView({readOnly_, coloured_});
     host_.replaceText(text);
 }
 

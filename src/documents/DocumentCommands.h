@@ -77,8 +77,14 @@ public:
     // A file is being read (a large one on a thread of its own, while the window keeps painting).
     bool isOpening() const { return opening_; }
 
+    // Shown without syntax colours: the text is too large to colour.
+    bool isColoured() const { return coloured_; }
+
     // A line longer than this many characters is too long to edit.
     static constexpr std::size_t longLine = 20000;
+    // From this many characters on a text is shown without colours: they would cost the text box several times
+    // the memory of the text itself.
+    static constexpr qsizetype largeText = qsizetype(4) * 1024 * 1024;
 
 private:
     bool chooseSaveEncoding(const QString& text, fileio::Encoding* encoding);
@@ -104,6 +110,7 @@ private:
     fileio::Encoding encoding_ = fileio::Encoding::Cp932;
     fileio::LineStyle lineStyle_ = fileio::LineStyle::CrLf;
     bool readOnly_ = false;
+    bool coloured_ = true;
     bool opening_ = false;
 };
 

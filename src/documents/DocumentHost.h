@@ -31,9 +31,14 @@ public:
     virtual std::optional<fileio::Encoding> rememberedEncoding(const QString& /*path*/) const { return std::nullopt; }
     virtual void rememberEncoding(const QString& /*path*/, fileio::Encoding /*encoding*/) {}
 
-    // Shows the next text read-only with its lines wrapped (true), for a line too long to edit, or as usual. Called
-    // before replaceText, so that the text box lays the text out once.
-    virtual void setReadOnlyView(bool /*readOnly*/) {}
+    // How the next text is shown: read-only with its lines wrapped, for a line too long to edit; without syntax
+    // colours, for a text too large to colour. Called before replaceText, which applies it while the text box is
+    // empty, so that the text box lays the new text out once.
+    struct TextView {
+        bool readOnly = false;
+        bool coloured = true;
+    };
+    virtual void setTextView(TextView /*view*/) {}
 };
 
 } // namespace quorvel::documents

@@ -2,6 +2,7 @@
 
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvel::fileio {
@@ -47,22 +48,45 @@ DocumentLines documentLines(const QString& text) {
     return result;
 }
 
+// The converter makes room for the worst case of what it is given, several bytes a character: a large text goes
+// through it in pieces, never splitting a surrogate pair. Stops at the first piece for which `each` says false.
+template <class Each> bool forEachPiece(QStringView text, Each each) {
+    constexpr qsizetype pieceSize = qsizetype(64) * 1024;
+    for (qsizetype at = 0; at < text.size();) {
+        qsizetype size = std::min(pieceSize, text.size() - at);
+        if (at + size < text.size() && text[at + size - 1].isHighSurrogate())
+            --size;
+        if (!each(text.sliced(at, size)))
+            return false;
+        at += size;
+    }
+    return true;
+}
+
 } // namespace
 
 bool fitsCp932(const QString& text) {
     QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
-    const QByteArray bytes = encoder.encode(text);
-    if (encoder.hasError())
-        return false;
-    QString back;
-    return decodeAs(bytes, Encoding::Cp932, &back) && back == text;
+    return forEachPiece(text, [&encoder](QStringView piece) {
+        const QByteArray bytes = encoder.encode(piece);
+        if (encoder.hasError())
+            return false;
+        QString back;
+        return decodeAs(bytes, Encoding::Cp932, &back) && back == piece;
+    });
 }
 
 QByteArray encodeText(const QString& text, Encoding encoding) {
     switch (encoding) {
     case Encoding::Cp932: {
         QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
-        return encoder.encode(text);
+        QByteArray bytes;
+        bytes.reserve(text.size() + text.size() / 8);
+        forEachPiece(text, [&](QStringView piece) {
+            bytes += encoder.encode(piece);
+            return true;
+        });
+        return bytes;
     }
     case Encoding::Utf8:
         return text.toUtf8();

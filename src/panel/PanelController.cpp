@@ -264,6 +264,8 @@ ui::TextBox::UndoStep PanelController::undoStep(bool mayJoin) {
 }
 
 void PanelController::writeDeclaration(const QString& value, bool collapse, bool mayJoin) {
+    if (controls_.text.isReadOnly())
+        return; // a text shown only to be read is never changed, whatever asks
     std::u16string text = toU16(controls_.text.text());
     std::u16string selector = toU16(controls_.selector.text());
     const std::u16string property = toU16(controls_.property.text());

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
@@ -22,6 +23,8 @@
 #include <QSessionManager>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <climits>
 
 // Resources compiled into a static library must be registered by hand, outside any namespace.
 static void initWindowIcon() {
@@ -326,8 +329,8 @@ void frmMain::createTextAndPreview() {
     txtCSS_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setGeometry(0, quorvel::ui::panelBandHeight, 633, 153);
-    auto* highlighter = new quorvel::ui::CssHighlighter(txtCSS_->document()); // owned by the document
-    connect(txtCSS_, &quorvel::ui::CodeEditor::visibleLinesChanged, highlighter,
+    colours_ = new quorvel::ui::CssHighlighter(txtCSS_->document());
+    connect(txtCSS_, &quorvel::ui::CodeEditor::visibleLinesChanged, colours_,
             &quorvel::ui::CssHighlighter::colourVisible);
     connect(txtCSS_, &quorvel::ui::CodeEditor::keyboardFocusFirstTaken, this,
             [this] { platform_.setStatusText(tabHintText); });
@@ -491,6 +494,7 @@ void frmMain::mnuView_Click(int index) {
         leavePreview();
     mnuPickFromPage_->setEnabled(index >= quorvel::settings::PreviewView);
     mnuView_[index]->setChecked(true);
+    enableVisibleControls();
     const QString& statusText = viewEntries()[index].statusText;
     platform_.setStatusText(index >= quorvel::settings::PreviewView ? preview_->statusText(statusText) : statusText);
     layoutView();
@@ -730,16 +734,46 @@ std::optional<quorvel::fileio::Encoding> frmMain::rememberedEncoding(const QStri
 }
 
 // A line of many thousand characters costs the text box a full layout at every keystroke: such a text is shown
-// read-only, wrapped, which it lays out once.
-void frmMain::setReadOnlyView(bool readOnly) {
-    txtCSS_->setReadOnly(readOnly);
-    txtCSS_->setLineWrapMode(readOnly ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-    // Colouring such a line costs many times more than laying it out: it goes while the view is read-only.
-    auto* colours = txtCSS_->document()->findChild<quorvel::ui::CssHighlighter*>();
-    if (readOnly)
-        delete colours;
-    else if (!colours)
-        new quorvel::ui::CssHighlighter(txtCSS_->document()); // owned by the document
+// read-only, wrapped, which it lays out once. Colouring such a line costs many times more than laying it out.
+void frmMain::applyTextView() {
+    txtCSS_->setReadOnly(nextView_.readOnly);
+    txtCSS_->setLineWrapMode(nextView_.readOnly ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    enableVisibleControls();
+}
+
+// The panel's controls take the keyboard only in the view that shows them: elsewhere the text or the preview
+// covers them, and Tab must not reach a box the user cannot see; in "P" the preview covers the text too. They are
+// still there for the program (a selector picked from the page goes into its box). The controls that write into
+// the text are off while it is read-only; the selector and property boxes still show what it holds.
+void frmMain::enableVisibleControls() {
+    const int view = quorvel::settings::viewItemOf(ViewMode);
+    const bool panelShown = view == quorvel::settings::EditAndTextView;
+    takeKeyboard(txtCSS_, view != quorvel::settings::PreviewView);
+    for (QComboBox* box : cmbStyle_) {
+        takeKeyboard(box, panelShown);
+        takeKeyboard(box->lineEdit(), panelShown);
+    }
+    takeKeyboard(cmdValue_, panelShown);
+    takeKeyboard(cmdColor_, panelShown);
+    const bool writable = !txtCSS_->isReadOnly();
+    for (QWidget* writing : std::initializer_list<QWidget*>{cmbStyle_[2], cmbStyle_[3], cmdValue_, cmdColor_})
+        writing->setEnabled(writable);
+
+    // The focus leaves a control that is now covered, for what the view shows.
+    QWidget* focus = QApplication::focusWidget();
+    if (focus && focus->focusPolicy() == Qt::NoFocus && designedFocus_.contains(focus)) {
+        if (view == quorvel::settings::PreviewView)
+            wbbPreview_->setFocus(Qt::OtherFocusReason);
+        else
+            txtCSS_->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+// A control that does not take the keyboard gets it back with the focus policy it was made with.
+void frmMain::takeKeyboard(QWidget* control, bool on) {
+    if (!designedFocus_.contains(control))
+        designedFocus_.insert(control, control->focusPolicy());
+    control->setFocusPolicy(on ? designedFocus_.value(control) : Qt::NoFocus);
 }
 
 void frmMain::rememberEncoding(const QString& path, quorvel::fileio::Encoding encoding) {
@@ -748,7 +782,13 @@ void frmMain::rememberEncoding(const QString& path, quorvel::fileio::Encoding en
 
 void frmMain::replaceText(const QString& text) {
     pageCommands_->documentReplaced();
-    textBox_->replaceAll(text);
+    const auto lines = static_cast<int>(std::min<qsizetype>(text.count(u'\n') + 1, INT_MAX));
+    const auto whileEmpty = [this, lines] {
+        applyTextView();
+        txtCSS_->reserveLineNumbers(lines);
+    };
+    colours_->takeNewText([&] { textBox_->replaceAll(text, whileEmpty); }, nextView_.coloured);
+    nextView_ = {};
 }
 
 // The caption changes whenever the document's file does: the preview's page follows the document.

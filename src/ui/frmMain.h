@@ -24,6 +24,7 @@
 #include "ui/preview/PreviewPane.h"
 #include "ui/settings/OptionDialogHolder.h"
 
+#include <QHash>
 #include <QList>
 #include <QMainWindow>
 #include <QString>
@@ -41,8 +42,9 @@ class QTimer;
 class QStatusBar;
 
 namespace quorvel::ui {
+class CssHighlighter;
 class HelpWindow;
-}
+} // namespace quorvel::ui
 
 // The window is the host of the document commands and of the settings: they reach its text, caption, view
 // and size only through those two small interfaces.
@@ -168,7 +170,10 @@ private:
     void closeWindow() override { close(); }
     std::optional<quorvel::fileio::Encoding> rememberedEncoding(const QString& path) const override;
     void rememberEncoding(const QString& path, quorvel::fileio::Encoding encoding) override;
-    void setReadOnlyView(bool readOnly) override;
+    void setTextView(TextView view) override { nextView_ = view; }
+    void applyTextView();
+    void enableVisibleControls();
+    void takeKeyboard(QWidget* control, bool on);
 
     // SettingsHost
     QString setting(quorvel::settings::Setting which) const override;
@@ -214,6 +219,9 @@ private:
 
     QWidget* client_ = nullptr;
     quorvel::ui::CodeEditor* txtCSS_ = nullptr;
+    quorvel::ui::CssHighlighter* colours_ = nullptr; // owned by the text box's document
+    TextView nextView_;                              // how the next text put into the text box is shown
+    QHash<QWidget*, Qt::FocusPolicy> designedFocus_; // the controls that give up the keyboard where covered
     quorvel::ui::FindBar* findBar_ = nullptr;
     quorvel::ui::GoToLineBar* goToLine_ = nullptr;
     quorvel::ui::EditCommands* editCommands_ = nullptr;

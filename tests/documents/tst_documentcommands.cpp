@@ -57,7 +57,11 @@ public:
     }
     bool readOnly = false;
     bool readOnlyWhenReplaced = false;
-    void setReadOnlyView(bool on) override { readOnly = on; }
+    bool coloured = true;
+    void setTextView(TextView view) override {
+        readOnly = view.readOnly;
+        coloured = view.coloured;
+    }
     void setCaption(const QString& text) override { caption = text; }
     void documentOpened() override { ++opened; }
     void closeWindow() override { ++closeRequested; }
@@ -154,6 +158,8 @@ private slots:
     void rememberedEncodingIsUsed();
     void longLines_data();
     void longLines();
+    void largeTextIsNotColoured_data();
+    void largeTextIsNotColoured();
 };
 
 void TestDocumentCommands::init() {
@@ -950,6 +956,7 @@ void TestDocumentCommands::longLines() {
         QVERIFY(f.commands.isModified());
         QVERIFY(!f.commands.isReadOnly());
         QVERIFY(!f.window.readOnlyWhenReplaced);
+        QVERIFY(f.window.coloured);
         QCOMPARE(f.platform.status(), QStringLiteral("読み込みました。　[") + f.path("min.css") + QLatin1Char(']'));
         return;
     }
@@ -957,6 +964,7 @@ void TestDocumentCommands::longLines() {
     QVERIFY(!f.commands.isModified());
     QVERIFY(f.commands.isReadOnly());
     QVERIFY(f.window.readOnlyWhenReplaced); // set before the text goes in, so it is laid out once
+    QVERIFY(!f.window.coloured);
     QCOMPARE(f.platform.status(),
              QStringLiteral("とても長い行があるため、読み取り専用で開きました（行は折り返して表示しています）。　[") +
                  f.path("min.css") + QLatin1Char(']'));
@@ -964,6 +972,38 @@ void TestDocumentCommands::longLines() {
     f.commands.newDocument();
     QVERIFY(!f.commands.isReadOnly());
     QVERIFY(!f.window.readOnly);
+    QVERIFY(f.window.coloured);
+}
+
+void TestDocumentCommands::largeTextIsNotColoured_data() {
+    QTest::addColumn<qsizetype>("characters");
+    QTest::addColumn<bool>("coloured");
+    QTest::newRow("one character short") << DocumentCommands::largeText - 1 << true;
+    QTest::newRow("at the limit") << DocumentCommands::largeText << false;
+}
+
+void TestDocumentCommands::largeTextIsNotColoured() {
+    QFETCH(qsizetype, characters);
+    QFETCH(bool, coloured);
+    const QByteArray rule = ".a{color:red}\r\n";
+    QByteArray sheet = rule.repeated(characters / rule.size());
+    sheet += QByteArray(characters - sheet.size() - 2, ' ') + "\r\n";
+
+    Fixture f;
+    writeBytes(f.path("big.css"), sheet);
+    f.dialog.setFileName(f.path("big.css"));
+    QVERIFY(f.commands.OpenStyleSheet());
+    QCOMPARE(f.window.content.size(), characters);
+    QCOMPARE(f.commands.isColoured(), coloured);
+    QCOMPARE(f.window.coloured, coloured);
+    QVERIFY(!f.window.readOnly);
+    QVERIFY(!f.commands.isModified());
+    const QString said = coloured ? QStringLiteral("読み込みました。　[")
+                                  : QStringLiteral("とても大きなファイルのため、色分けせずに開きました。　[");
+    QCOMPARE(f.platform.status(), said + f.path("big.css") + QLatin1Char(']'));
+
+    f.commands.newDocument();
+    QVERIFY(f.window.coloured);
 }
 
 QTEST_GUILESS_MAIN(TestDocumentCommands)

@@ -57,6 +57,8 @@ private slots:
     void colorCancelledChangesNothing();
     void okButtonIsRawCommit();
     void unitTypedLetterByLetter();
+    void readOnlyTextIsNeverWritten_data();
+    void readOnlyTextIsNeverWritten();
     void valueWithSpacesTyped_data();
     void valueWithSpacesTyped();
     void choosingLeavesTextByteForByte();
@@ -465,6 +467,36 @@ void PanelTest::unitTypedLetterByLetter() {
     QCOMPARE(f.text.text(), QStringLiteral("BODY {\r\n  font-size : 12pt;\r\n}\r\n"));
     QCOMPARE(f.value.text(), QStringLiteral("12"));
     QCOMPARE(f.unit.text(), QStringLiteral("pt"));
+}
+
+void PanelTest::readOnlyTextIsNeverWritten_data() {
+    QTest::addColumn<QString>("how");
+    QTest::newRow("value typed") << QStringLiteral("typed");
+    QTest::newRow("value set by the program") << QStringLiteral("set");
+    QTest::newRow("OK button") << QStringLiteral("ok");
+    QTest::newRow("unit typed") << QStringLiteral("unit");
+}
+
+void PanelTest::readOnlyTextIsNeverWritten() {
+    QFETCH(QString, how);
+    PanelFixture& f = *f_;
+    const QString sheet = QStringLiteral("BODY {\r\n  font-size : 10px;\r\n}\r\n");
+    f.load(sheet);
+    f.choose(f.propertyBox, QStringLiteral("font-size"));
+    f.textEdit->setReadOnly(true);
+
+    if (how == u"typed")
+        f.type(f.valueBox, QStringLiteral("12"));
+    else if (how == u"set")
+        f.value.setText(QStringLiteral("12"));
+    else if (how == u"ok")
+        f.ok.click();
+    else
+        f.type(f.unitBox, QStringLiteral("pt"));
+
+    QCOMPARE(f.text.text(), sheet);
+    QCOMPARE(f.textEdit->toPlainText(), QString(sheet).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    QVERIFY(!f.textEdit->document()->isUndoAvailable());
 }
 
 void PanelTest::valueWithSpacesTyped_data() {

@@ -69,6 +69,8 @@ public:
     // The exact text with CR LF line ends (no-break spaces kept). Kept up to date from the document's own change
     // reports, so reading it costs nothing.
     QString text() const { return text_; }
+    // The user can only read the text; nothing writes into it then.
+    bool isReadOnly() const;
     // An edit: only the changed span is replaced, in one undo step; caret and scroll are kept. Rule 3.
     // `JoinPrevious` makes it part of the undo step of the previous setText, when the document has not changed
     // in any other way since; otherwise it is a step of its own.
@@ -77,8 +79,9 @@ public:
     // The same edit told as the span that changes: `removed` characters of text() from `position` become
     // `inserted`. Nothing is compared but the span, so an edit of a long text costs what it changes. Rule 3.
     void replaceSpan(qsizetype position, qsizetype removed, const QString& inserted, UndoStep step = UndoStep::New);
-    // A new document: the whole text is replaced and the undo history cleared. Rule 3.
-    void replaceAll(const QString& text);
+    // A new document: the whole text is replaced and the undo history cleared. Rule 3. `whileEmpty` runs once the
+    // old text is gone and before the new one goes in, for changes of the view whose cost grows with the text.
+    void replaceAll(const QString& text, const std::function<void()>& whileEmpty = {});
 
     std::function<void()> onChange;
     // After setText changed the text: the document position where the changed span starts.
@@ -87,6 +90,7 @@ public:
 private:
     void watchDocument();
     void readWholeText();
+    void takeWholeText(const QString& text);
     void documentChanged(int position, int removed, int added);
     void textChanged();
     qsizetype textPosition(int documentPosition);
@@ -101,6 +105,7 @@ private:
     void finishEdit(int start);
     bool nothingChangedSinceSetText() const;
     void textChangedByQt();
+    void insertWholeText(const QString& text);
     QPlainTextEdit* edit_;
     QTextDocument* document_ = nullptr; // the document text_ mirrors
     QString text_;                      // the document's text with CR LF line ends

@@ -12,6 +12,10 @@ namespace quorvel::ui {
 
 namespace {
 
+// The characters a document uses for the start and end of a frame; given as text, they become line breaks.
+constexpr char16_t frameStart = u'\xFDD0';
+constexpr char16_t frameEnd = u'\xFDD1';
+
 bool isLineBreak(QChar ch) {
     return ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator;
 }
@@ -76,6 +80,32 @@ void TextBox::readWholeText() {
     documentLength_ = document_->characterCount() - 1; // without the separator that closes every document
 }
 
+// After a new document: the text it was given is text() already, unless the document changed a line break or a
+// character of its own structure on the way in; then the document is read back.
+void TextBox::takeWholeText(const QString& text) {
+    qsizetype lineEnds = 0;
+    const qsizetype size = text.size();
+    const QChar* chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        const char16_t ch = chars[i].unicode();
+        if (ch == u'\r' && i + 1 < size && chars[i + 1] == u'\n') {
+            ++lineEnds;
+            ++i;
+        } else if (ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator ||
+                   ch == frameStart || ch == frameEnd) {
+            readWholeText();
+            return;
+        }
+    }
+    if (document_->characterCount() - 1 != size - lineEnds) {
+        readWholeText();
+        return;
+    }
+    text_ = text;
+    documentLength_ = static_cast<int>(size - lineEnds);
+    lineSeparators_ = false;
+}
+
 // Applies one change of the document to text_: only the changed span is read, so an edit costs what it changed.
 void TextBox::documentChanged(int position, int removed, int added) {
     if (replacing_)
@@ -137,6 +167,10 @@ qsizetype TextBox::lineSeparatorsBefore(int documentPosition) {
     }
     lineSeparators_ = total > 0;
     return before;
+}
+
+bool TextBox::isReadOnly() const {
+    return edit_->isReadOnly();
 }
 
 void TextBox::setText(const QString& text, UndoStep step) {
@@ -243,20 +277,35 @@ bool TextBox::nothingChangedSinceSetText() const {
            (revision_ == revisionAfterSetText_ || (!textAfterSetText_.isNull() && text_ == textAfterSetText_));
 }
 
-void TextBox::replaceAll(const QString& text) {
+void TextBox::replaceAll(const QString& text, const std::function<void()>& whileEmpty) {
     const QString old = text_;
     {
         const QScopedValueRollback editing(editing_, true);
         const QScopedValueRollback replacing(replacing_, true);
-        edit_->setPlainText(text); // a new document: caret to the start, undo history cleared
+        edit_->clear(); // a new document: caret to the start, undo history cleared
+        if (whileEmpty)
+            whileEmpty();
+        insertWholeText(text);
     }
-    readWholeText();
+    takeWholeText(text);
     changed_ = false;
     ++revision_;
     undoStepsAfterSetText_ = -1;
     textAfterSetText_.clear();
     if (text_ != old && onChange)
         onChange();
+}
+
+// What setPlainText does, without its second pass that sets the default format on every line once more, and
+// without an undo record of the insertion.
+void TextBox::insertWholeText(const QString& text) {
+    QTextDocument* document = edit_->document();
+    const bool undo = document->isUndoRedoEnabled();
+    document->setUndoRedoEnabled(false);
+    QTextCursor(document).insertText(text);
+    document->setUndoRedoEnabled(undo);
+    document->setModified(false);
+    edit_->setTextCursor(QTextCursor(document)); // the caret, moved along by the insertion, back to the start
 }
 
 void TextBox::textChangedByQt() {

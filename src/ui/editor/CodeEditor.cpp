@@ -120,10 +120,15 @@ void CodeEditor::addBottomPanel(QWidget* panel) {
 
 int CodeEditor::lineNumberAreaWidth() const {
     int digits = 1;
-    for (int count = std::max(1, blockCount()); count >= 10; count /= 10)
+    for (int count = std::max({1, blockCount(), reservedLines_}); count >= 10; count /= 10)
         ++digits;
     digits = std::max(digits, 2); // the margin does not jump while the first lines are typed
     return fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + 10;
+}
+
+void CodeEditor::reserveLineNumbers(int lines) {
+    reservedLines_ = lines;
+    updateMargins();
 }
 
 // The line numbers take the left margin and the visible panels the bottom one; the editor's own place stays.

@@ -38,6 +38,10 @@ public:
     // The caret to the start of `line` (1-based, clamped to the document), scrolled into view.
     void goToLine(int line);
 
+    // Makes the line numbers' margin wide enough for `lines` lines now, before a text of that many goes in: a
+    // margin that widens as the lines arrive makes the text box lay out every line anew.
+    void reserveLineNumbers(int lines);
+
     QWidget* lineNumberArea() const { return lineNumberArea_; }
     int lineNumberAreaWidth() const;
     bool isLineVisible(int position) const;
@@ -80,6 +84,7 @@ private:
     QTextCursor markCursor_;
     std::array<QList<QTextEdit::ExtraSelection>, 4> layers_;
     bool keyboardFocusSeen_ = false;
+    int reservedLines_ = 0;
 };
 
 } // namespace quorvel::ui

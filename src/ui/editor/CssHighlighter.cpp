@@ -71,6 +71,31 @@ CssHighlighter::~CssHighlighter() {
     disconnect(changes_);
 }
 
+// The base class's own connection to the document's changes, by the name of its slot: cutting it is the one way
+// to keep its pass from running over a whole new text. Where the slot cannot be found, the pass runs as before.
+bool CssHighlighter::followDocument(bool on) {
+    if (on)
+        return connect(document(), SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)),
+                       Qt::UniqueConnection);
+    return disconnect(document(), SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+}
+
+void CssHighlighter::takeNewText(const std::function<void()>& replace, bool colour) {
+    if (colouring_)
+        followDocument(false);
+    slice_->stop();
+    replace();
+    colouring_ = colour;
+    firstUnscanned_ = colour ? 0 : INT_MAX;
+    if (!colour)
+        return;
+    followDocument(true);
+    // The first lines are coloured before the text is first painted, as a change would colour them.
+    lastColoured_ = -1;
+    pass_.invalidate();
+    rehighlightBlock(document()->begin());
+}
+
 bool CssHighlighter::isIdle() const {
     return !slice_->isActive();
 }
@@ -154,6 +179,8 @@ void CssHighlighter::colourSlice() {
 // The lines above the visible ones get their states from the scanner alone, which is quick; then the visible
 // lines are coloured, and the lines above them follow in the idle slices.
 void CssHighlighter::colourVisible(int firstLine, int lastLine) {
+    if (!colouring_)
+        return;
     QTextBlock from = document()->findBlockByNumber(std::max(firstLine, firstUnscanned_));
     for (int line = from.blockNumber(); from.isValid() && from.userState() >= 0 && line < lastLine; ++line)
         from = from.next();

@@ -12,6 +12,7 @@
 #include <QTextCharFormat>
 
 #include <array>
+#include <functional>
 #include <vector>
 
 class QTimer;
@@ -27,6 +28,12 @@ public:
 
     explicit CssHighlighter(QTextDocument* document);
     ~CssHighlighter() override;
+
+    // Runs `replace`, which puts a whole new text into the document, without the base class's pass over every
+    // line (it makes a layout for each, whatever the line's colours); then the lines are coloured from the top as
+    // after any change, when `colour` says so, or left without colours until the next new text.
+    void takeNewText(const std::function<void()>& replace, bool colour);
+    bool isColouring() const { return colouring_; }
 
     // Every line is coloured.
     bool isIdle() const;
@@ -45,6 +52,7 @@ private:
     void leaveForLater();
     void colourSlice();
     void noteChange(int from);
+    bool followDocument(bool on);
 
     std::array<QTextCharFormat, cssClassCount> formats_;
     std::vector<ClassSpan> spans_;
@@ -53,6 +61,7 @@ private:
     int lastColoured_ = -1;
     int firstUnscanned_ = 0; // no line above this one is left unscanned
     bool inSlice_ = false;
+    bool colouring_ = true;
     QTimer* slice_ = nullptr;
     QMetaObject::Connection changes_; // the document's change reports, cut before the highlighter is taken apart
 };

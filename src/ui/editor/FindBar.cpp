@@ -24,6 +24,9 @@ using namespace Qt::StringLiterals;
 
 constexpr int maxDecoratedMatches = 2000; // beyond that the count still says how many there are
 constexpr int recountDelayMs = 150;
+// Each mark costs the text box a pass over every row its line is wrapped into: the matches in a longer line are
+// counted and found, not marked.
+constexpr int maxMarkedLine = 20000;
 
 // A whole word stands between characters that cannot be part of a CSS name ("color" is not in "background-color").
 const QString wordStart = u"(?<![\\w-])(?:"_s;
@@ -342,18 +345,23 @@ void FindBar::countMatches() {
         return;
     }
     const QRegularExpression pattern = expression();
+    QList<std::pair<int, int>> marked;
     for (QTextBlock block = editor_->document()->begin(); block.isValid(); block = block.next()) {
+        const bool markable = block.length() <= maxMarkedLine;
         for (auto it = pattern.globalMatch(block.text()); it.hasNext();) {
             const QRegularExpressionMatch match = it.next();
             if (match.capturedLength() == 0)
                 continue;
-            if (matchCount_++ < maxDecoratedMatches)
-                matches_.append({block.position() + static_cast<int>(match.capturedStart()),
-                                 static_cast<int>(match.capturedLength())});
+            if (matchCount_++ >= maxDecoratedMatches)
+                continue;
+            matches_.append(
+                {block.position() + static_cast<int>(match.capturedStart()), static_cast<int>(match.capturedLength())});
+            if (markable)
+                marked.append(matches_.last());
         }
     }
     QList<QTextEdit::ExtraSelection> marks;
-    for (const auto& [position, length] : std::as_const(matches_)) {
+    for (const auto& [position, length] : std::as_const(marked)) {
         QTextEdit::ExtraSelection mark;
         mark.cursor = QTextCursor(editor_->document());
         mark.cursor.setPosition(position);

@@ -93,6 +93,8 @@ private slots:
     void undoRightAfterSetTextRestoresOldText();
     void setTextKeepsScrollPosition();
     void replaceAllClearsUndoHistory();
+    void replaceAllReadsBackWhatTheDocumentChanged_data();
+    void replaceAllReadsBackWhatTheDocumentChanged();
     void unchangedTextFromQtRaisesNothing();
     void joinedSetTextIsOneUndoStep_data();
     void joinedSetTextIsOneUndoStep();
@@ -268,6 +270,34 @@ void TextBoxTest::replaceAllClearsUndoHistory() {
 
     box_->replaceAll(QStringLiteral("new\r\n"));
     QCOMPARE(changes_, 1); // same text: no Change
+}
+
+// Every line break the document makes of a character reads back as CR LF, and an edit after it lands where it
+// is typed: the caret is at the start.
+void TextBoxTest::replaceAllReadsBackWhatTheDocumentChanged_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("read");
+    QTest::newRow("CR LF kept") << QStringLiteral("a\r\nb\r\n") << QStringLiteral("a\r\nb\r\n");
+    QTest::newRow("LF alone") << QStringLiteral("a\nb\r\n") << QStringLiteral("a\r\nb\r\n");
+    QTest::newRow("CR alone") << QStringLiteral("a\rb") << QStringLiteral("a\r\nb");
+    QTest::newRow("CR at the end") << QStringLiteral("a\r") << QStringLiteral("a\r\n");
+    QTest::newRow("line separator") << QStringLiteral("a\u2028b") << QStringLiteral("a\r\nb");
+    QTest::newRow("paragraph separator") << QStringLiteral("a\u2029b") << QStringLiteral("a\r\nb");
+    QTest::newRow("frame mark") << QStringLiteral("a\uFDD0b") << QStringLiteral("a\r\nb");
+}
+
+void TextBoxTest::replaceAllReadsBackWhatTheDocumentChanged() {
+    QFETCH(QString, text);
+    QFETCH(QString, read);
+    box_->replaceAll(text);
+    QCOMPARE(box_->text(), read);
+    QCOMPARE(edit_->textCursor().position(), 0);
+    QVERIFY(!edit_->document()->isUndoAvailable());
+    QVERIFY(!edit_->document()->isModified());
+
+    QTest::keyClick(edit_, Qt::Key_X);
+    QCOMPARE(box_->text(), u'x' + read);
+    QCOMPARE(QString(edit_->toPlainText()).replace(u'\n', QStringLiteral("\r\n")), box_->text());
 }
 
 void TextBoxTest::unchangedTextFromQtRaisesNothing() {

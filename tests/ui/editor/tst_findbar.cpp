@@ -24,6 +24,7 @@ private slots:
     void findNextWraps();
     void findPreviousWraps();
     void countSaysWhichMatch();
+    void matchesInAVeryLongLineAreFoundNotMarked();
     void replaceAllIsOneUndoStep();
     void replaceCurrentThenNext();
     void regexGroupsInTheReplacement();
@@ -123,6 +124,21 @@ void FindBarTest::findPreviousWraps() {
         found << editor_->textCursor().selectionStart();
     }
     QCOMPARE(found, (QList<int>{6, 3, 0, 6}));
+}
+
+// Marking a match costs a pass over every wrapped row of its line: a line of many thousand characters keeps its
+// matches counted and found, and only the other lines are marked.
+void FindBarTest::matchesInAVeryLongLineAreFoundNotMarked() {
+    const QString longLine = QStringLiteral(".a{margin:0}").repeated(2000); // 24,000 characters
+    editor_->setPlainText(QStringLiteral("margin\n") + longLine);
+    bar_->openFind();
+    bar_->searchField()->setText(QStringLiteral("margin"));
+    QTRY_COMPARE(bar_->matchCount(), 2001);
+    QCOMPARE(editor_->decorations(DecorationLayer::FindMatches).size(), 1);
+    bar_->findNext();
+    bar_->findNext();
+    QCOMPARE(editor_->textCursor().selectionStart(), 7 + 3);
+    QCOMPARE(bar_->statusText(), QStringLiteral("2 / 2001 件"));
 }
 
 void FindBarTest::countSaysWhichMatch() {

@@ -368,26 +368,35 @@ void MainWindowTest::stackingOrder() {
 }
 
 void MainWindowTest::tabOrder_data() {
-    QTest::addColumn<bool>("unitAndPreviewShown");
+    QTest::addColumn<int>("view");
+    QTest::addColumn<bool>("unitShown");
     QTest::addColumn<QStringList>("order");
-    QTest::newRow("at start: hidden ones passed over")
-        << false << QStringList{u"txtCSS"_s, u"cmbStyle0"_s, u"cmbStyle1"_s, u"cmbStyle2"_s, u"cmdColor"_s};
-    QTest::newRow("unit box and preview shown")
-        << true << QStringList{u"txtCSS"_s,   u"cmbStyle0"_s,  u"cmbStyle1"_s, u"cmbStyle2"_s,
-                               u"cmdColor"_s, u"wbbPreview"_s, u"cmbStyle3"_s};
+    const QStringList panel{u"txtCSS"_s, u"cmbStyle0"_s, u"cmbStyle1"_s, u"cmbStyle2"_s, u"cmdColor"_s};
+    QTest::newRow("E/T at start: hidden ones passed over") << 0 << false << panel;
+    QTest::newRow("E/T, unit box shown") << 0 << true << panel + QStringList{u"cmbStyle3"_s};
+    // Elsewhere the text or the preview covers the panel, and in "P" the text too: what is covered is passed over.
+    QTest::newRow("T") << 1 << true << QStringList{u"txtCSS"_s};
+    QTest::newRow("P") << 2 << true << QStringList{u"wbbPreview"_s};
+    QTest::newRow("T/P") << 3 << true << QStringList{u"txtCSS"_s, u"wbbPreview"_s};
 }
 
 void MainWindowTest::tabOrder() {
-    QFETCH(bool, unitAndPreviewShown);
+    QFETCH(int, view);
+    QFETCH(bool, unitShown);
     QFETCH(QStringList, order);
     frmMain& w = f_->window;
-    if (unitAndPreviewShown) {
-        w.cmbStyle(3)->show();
-        f_->window.mnuView_Click(3);
-    }
+    w.cmbStyle(3)->setVisible(unitShown);
+    w.mnuView_Click(view);
     showWindow();
-    w.txtCSS()->setFocus(Qt::OtherFocusReason);
-    QCOMPARE(focusName(w), order.first());
+    control(w, order.first())->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(focusName(w), order.first());
+
+    // Nothing outside the order takes the focus from the keyboard: Tab passes over a disabled or hidden control.
+    for (const char* name : {"txtCSS", "cmbStyle0", "cmbStyle1", "cmbStyle2", "cmbStyle3", "cmdValue", "cmdColor"}) {
+        const QWidget* widget = control(w, QString::fromLatin1(name));
+        const bool reachable = widget->isVisible() && widget->isEnabled() && (widget->focusPolicy() & Qt::TabFocus);
+        QVERIFY2(reachable == order.contains(QString::fromLatin1(name)), name);
+    }
 
     // Inside the page, Tab first walks the page's own links and fields, as in any browser; the test steps over
     // them to the control that follows the page. In the text, Tab indents and Ctrl+Tab moves on.

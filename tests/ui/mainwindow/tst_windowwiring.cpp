@@ -17,6 +17,8 @@
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 
 using namespace Qt::StringLiterals;
 
@@ -128,12 +130,26 @@ void WindowWiringTest::longLineOpensReadOnlyAndWrapped() {
     w.mnuFile(1)->trigger();
     QVERIFY(w.txtCSS()->isReadOnly());
     QCOMPARE(w.txtCSS()->lineWrapMode(), QPlainTextEdit::WidgetWidth);
-    QVERIFY(!w.txtCSS()->document()->findChild<quorvel::ui::CssHighlighter*>()); // no colours for such a line
+    const auto* colours = w.txtCSS()->document()->findChild<quorvel::ui::CssHighlighter*>();
+    QVERIFY(colours && !colours->isColouring()); // no colours for such a line
+    QVERIFY(w.txtCSS()->document()->firstBlock().layout()->formats().isEmpty());
+    // What writes into the text is off; the selector and property boxes still read it.
+    for (QWidget* writing : std::initializer_list<QWidget*>{w.cmbStyle(2), w.cmbStyle(3), w.cmdValue(), w.cmdColor()})
+        QVERIFY2(!writing->isEnabled(), qPrintable(writing->objectName()));
+    QVERIFY(w.cmbStyle(0)->isEnabled());
+    QVERIFY(w.cmbStyle(1)->isEnabled());
+    w.cmbStyle(2)->setEditText(u"blue"_s); // a value set by the program commits, where the text can be written
+    QCOMPARE(w.textBox().text(), QString::fromLatin1(sheet + "\r\n"));
 
     w.mnuFile(0)->trigger(); // New: an ordinary text box again
     QVERIFY(!w.txtCSS()->isReadOnly());
     QCOMPARE(w.txtCSS()->lineWrapMode(), QPlainTextEdit::NoWrap);
-    QVERIFY(w.txtCSS()->document()->findChild<quorvel::ui::CssHighlighter*>());
+    QVERIFY(colours->isColouring());
+    for (QWidget* writing : std::initializer_list<QWidget*>{w.cmbStyle(2), w.cmdValue(), w.cmdColor()})
+        QVERIFY2(writing->isEnabled(), qPrintable(writing->objectName()));
+    w.txtCSS()->insertPlainText(u"/* a */"_s);
+    QTRY_VERIFY(colours->isIdle());
+    QVERIFY(!w.txtCSS()->document()->firstBlock().layout()->formats().isEmpty());
 }
 
 void WindowWiringTest::cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles() {
