@@ -6,9 +6,11 @@
 // with one keystroke.
 //
 // Each case runs in a process of its own, so that its peak memory is its own; `--case NAME` runs one case in
-// this process (for a profiler): "3M", "4", "16", "64", "read-only", "formatted".
+// this process (for a profiler): "3M", "4", "16", "64", "floor", "read-only", "formatted". "floor" is a bare text
+// document of the text box's kind given the 4 MiB sheet's text: the least the text box can cost.
 #include "documents/BackgroundRead.h"
 #include "platform/Platform.h"
+#include "ui/editor/CssHighlighter.h"
 #include "ui/editor/EditCommands.h"
 #include "ui/editor/FindBar.h"
 #include "ui/frmMain.h"
@@ -20,9 +22,12 @@
 #include <QFile>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QPlainTextDocumentLayout>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QTimer>
 
 #include <cstdio>
@@ -158,13 +163,42 @@ int openCase(int argc, char* argv[], const char* name, qint64 bytes) {
     const qint64 ms = clock.elapsed();
     const qint64 stall = stalls.stop();
     const long peak = statusKiB("VmHWM") - before;
-    std::printf("| %s | %s | %lld ms | %lld ms | %lld ms | %lld ms | %.1f x |\n", name,
+    // The colours come in idle slices after the open, each line's layout with them.
+    auto* colours = window.txtCSS()->document()->findChild<quorvel::ui::CssHighlighter*>();
+    QElapsedTimer colouring;
+    colouring.start();
+    while (colours && !colours->isIdle() && colouring.elapsed() < 120'000)
+        QApplication::processEvents(QEventLoop::AllEvents, 50);
+    const long peakColoured = statusKiB("VmHWM") - before;
+    const auto share = [bytes](long kib) { return static_cast<double>(kib) * 1024 / static_cast<double>(bytes); };
+    std::printf("| %s | %s | %lld ms | %lld ms | %lld ms | %lld ms | %.1f x | %.1f x |\n", name,
                 window.documents().isColoured() ? "yes" : "no", static_cast<long long>(readMs),
                 static_cast<long long>(readStall), static_cast<long long>(ms), static_cast<long long>(stall),
-                static_cast<double>(peak) * 1024 / static_cast<double>(bytes));
+                share(peak), share(peakColoured));
     if (!read)
         return 1;
     return window.textBox().text().size() > 0 ? 0 : 1;
+}
+
+// What a bare text document of the text box's kind costs for the same text, put in as the text box puts it.
+int floorCase(int argc, char* argv[], qint64 bytes) {
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("big.css"));
+    writeSheet(path, bytes, false);
+    const QString text = quorvel::documents::readDocumentFile(path, {}, {}).text;
+    const long before = statusKiB("VmRSS");
+    resetPeak();
+    QElapsedTimer clock;
+    clock.start();
+    QTextDocument document;
+    document.setDocumentLayout(new QPlainTextDocumentLayout(&document));
+    document.setUndoRedoEnabled(false);
+    QTextCursor(&document).insertText(text);
+    const qint64 ms = clock.elapsed();
+    const double share = static_cast<double>(statusKiB("VmHWM") - before) * 1024 / static_cast<double>(bytes);
+    std::printf("| a bare text document, 4 MiB | | | | %lld ms | | %.1f x | |\n", static_cast<long long>(ms), share);
+    return document.blockCount() > 1 ? 0 : 1;
 }
 
 // The 10 MB one-line sheet, opened read-only: what the user does in it never stalls the window for long.
@@ -280,16 +314,22 @@ int main(int argc, char* argv[]) {
         else if (only == name)
             run();
     };
-    std::printf("| sheet | colours | read and decode | its longest stall | open to painted | its longest stall | "
-                "peak memory / file size |\n|---|---|---|---|---|---|---|\n");
+    const auto table = [&](const QByteArray& firstCase, const char* header) {
+        if (only.isEmpty() || only == firstCase)
+            std::printf("%s", header);
+    };
+    table("3M", "| sheet | colours | read and decode | its longest stall | open to painted | its longest stall | "
+                "peak memory / file size | the same, once coloured |\n|---|---|---|---|---|---|---|---|\n");
     for (const OpenCase& sheet :
          {OpenCase{"3M", "3 M characters", 3'000'000}, OpenCase{"4", "4 MiB", qint64(4) << 20},
           OpenCase{"16", "16 MiB", qint64(16) << 20}, OpenCase{"64", "64 MiB", qint64(64) << 20}})
         runCase(sheet.name, [&] { return openCase(argc, argv, sheet.row, sheet.bytes); });
-    std::printf("\n| 10 MB one-line sheet | open to painted | longest stall: caret moves | scrolling | Ctrl+F, "
-                "\"color\" typed, Return, Esc | a selector typed | value box |\n|---|---|---|---|---|---|---|\n");
+    runCase("floor", [&] { return floorCase(argc, argv, qint64(4) << 20); });
+    table("read-only",
+          "\n| 10 MB one-line sheet | open to painted | longest stall: caret moves | scrolling | Ctrl+F, "
+          "\"color\" typed, Return, Esc | a selector typed | value box |\n|---|---|---|---|---|---|---|\n");
     runCase("read-only", [&] { return readOnlyCase(argc, argv); });
-    std::printf("\n| 10 MB one-line sheet | open to painted | keystroke and repaint |\n|---|---|---|\n");
+    table("formatted", "\n| 10 MB one-line sheet | open to painted | keystroke and repaint |\n|---|---|---|\n");
     runCase("formatted", [&] { return formattedCase(argc, argv); });
     return 0;
 }

@@ -60,6 +60,14 @@ struct Panel {
         window.show();
     }
 
+    // A new text, as the window puts one in: with colours, through the highlighter's own way in.
+    void putText(const QString& sheet) {
+        if (highlighter)
+            highlighter->takeNewText([&] { text.replaceAll(sheet); }, true);
+        else
+            text.replaceAll(sheet);
+    }
+
     // Runs the event loop until the colours reach the end; returns the longest turn in milliseconds.
     double colourToTheEnd() const {
         double longest = 0;
@@ -91,7 +99,7 @@ void open(benchmark::State& state) {
     const QString sheets[] = {styleSheet(state.range(0)), styleSheet(state.range(0) + 1)};
     int i = 0;
     for (auto _ : state) {
-        panel.text.replaceAll(sheets[i++ % 2]);
+        panel.putText(sheets[i++ % 2]);
         state.PauseTiming();
         panel.colourToTheEnd();
         state.ResumeTiming();
@@ -106,7 +114,7 @@ void openAndColour(benchmark::State& state) {
     int i = 0;
     double longest = 0;
     for (auto _ : state) {
-        panel.text.replaceAll(sheets[i++ % 2]);
+        panel.putText(sheets[i++ % 2]);
         longest = std::max(longest, panel.colourToTheEnd());
     }
     state.counters["longestTurnMs"] = longest;
@@ -116,7 +124,7 @@ void valueKeystroke(benchmark::State& state) {
     Panel panel(state.range(1) != 0);
     panel.property.selectItem(panel.property.widget()->findText(QStringLiteral("margin")));
     panel.unit.selectItem(0);
-    panel.text.replaceAll(styleSheet(state.range(0)));
+    panel.putText(styleSheet(state.range(0)));
     panel.colourToTheEnd();
     const QString values[] = {QStringLiteral("12"), QStringLiteral("13")};
     int i = 0;
@@ -128,7 +136,7 @@ void valueKeystroke(benchmark::State& state) {
 // A letter typed in the last rule, then taken back with Backspace: two keys per iteration.
 void typedKeystroke(benchmark::State& state) {
     Panel panel(state.range(1) != 0);
-    panel.text.replaceAll(styleSheet(state.range(0)));
+    panel.putText(styleSheet(state.range(0)));
     panel.colourToTheEnd();
     QTextCursor caret(panel.editor->document()->lastBlock().previous().previous());
     caret.movePosition(QTextCursor::EndOfBlock);
