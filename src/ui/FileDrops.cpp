@@ -5,6 +5,7 @@
 #include <QMimeData>
 #include <QUrl>
 #include <QWidget>
+#include <QWindow>
 
 namespace quorvel::ui {
 
@@ -28,9 +29,14 @@ QStringList FileDrops::localFiles(const QMimeData* data) {
     return files;
 }
 
+// Also the widgets of a window shown inside the main window (the preview's page), but not those of its dialogs.
 bool FileDrops::inWindow(QObject* watched) const {
     const auto* widget = qobject_cast<QWidget*>(watched);
-    return widget && widget->window() == &window_;
+    const QWidget* window = widget ? widget->window() : nullptr;
+    while (window && window != &window_ && window->parentWidget() && window->windowHandle() &&
+           window->windowHandle()->parent())
+        window = window->parentWidget()->window();
+    return window == &window_;
 }
 
 bool FileDrops::eventFilter(QObject* watched, QEvent* event) {

@@ -628,6 +628,9 @@ void frmMain::layoutView() {
         txtCSS_->setGeometry(*places.text);
     if (places.preview)
         wbbPreview_->setGeometry(*places.preview);
+    // The status bar stands in front of the preview's bottom rows.
+    const QRect under = wbbPreview_->geometry().intersected(stb_->geometry());
+    wbbPreview_->setBottomCovered(under.isEmpty() ? 0 : wbbPreview_->geometry().bottom() - under.top() + 1);
 }
 
 // Every way of closing comes here: the File menu's exit, the close box, Alt+F4.

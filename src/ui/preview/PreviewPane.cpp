@@ -12,9 +12,11 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPluginLoader>
+#include <QTimer>
 #include <QUrl>
-#include <QVBoxLayout>
+#include <QWindow>
 
+#include <algorithm>
 #include <utility>
 
 namespace quorvel::ui {
@@ -49,12 +51,16 @@ private:
 
 PreviewPane::PreviewPane(QWidget* parent) : PreviewPane(defaultModulePath(), parent) {}
 
-PreviewPane::~PreviewPane() = default;
+// The view goes before the container that holds its window, which would otherwise take the window with it.
+PreviewPane::~PreviewPane() {
+    delete view_;
+}
 
 PreviewPane::PreviewPane(const QString& modulePath, QWidget* parent) : QWidget(parent), modulePath_(modulePath) {
     setFocusPolicy(Qt::NoFocus);
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    // Until the page is painted, the pane shows an empty page rather than the widgets behind it.
+    setAutoFillBackground(true);
+    setBackgroundRole(QPalette::Base);
 }
 
 QString PreviewPane::defaultModulePath() {
@@ -112,6 +118,11 @@ void PreviewPane::setTabNeighbours(QWidget* before, QWidget* after) {
     applyTabOrder();
 }
 
+void PreviewPane::setBottomCovered(int rows) {
+    bottomCovered_ = std::max(rows, 0);
+    placePage();
+}
+
 void PreviewPane::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
     loadPending();
@@ -123,6 +134,8 @@ void PreviewPane::showReason(const QString& reason) {
         delete reason_;
         reason_ = nullptr;
         setFocusPolicy(Qt::NoFocus);
+        if (container_)
+            container_->show();
         return;
     }
     if (!reason_) {
@@ -136,6 +149,9 @@ void PreviewPane::showReason(const QString& reason) {
     reason_->setText(reason);
     reason_->show();
     reason_->raise();
+    // The page's native window would stand in front of any widget of the pane.
+    if (container_)
+        container_->hide();
     setFocusPolicy(Qt::StrongFocus);
     takeFocusForReason();
 }
@@ -153,6 +169,19 @@ void PreviewPane::resizeEvent(QResizeEvent* event) {
     QWidget::resizeEvent(event);
     if (reason_)
         reason_->setGeometry(rect());
+    placePage();
+}
+
+// The engine starts once the pane is first on screen, so the window shows itself before the engine's set-up.
+void PreviewPane::paintEvent(QPaintEvent* event) {
+    QWidget::paintEvent(event);
+    if (painted_)
+        return;
+    painted_ = true;
+    QTimer::singleShot(0, this, [this] {
+        if (isVisible())
+            loadPending();
+    });
 }
 
 // With a reason shown, Tab stays here: every other box the pane's place in the tab order leads to may lie behind it.
@@ -163,7 +192,14 @@ bool PreviewPane::focusNextPrevChild(bool next) {
 }
 
 void PreviewPane::loadPending() {
-    if (pendingPath_.isEmpty() || !ensureView())
+    if (pendingPath_.isEmpty())
+        return;
+    // A module that is not there is said at once; one that is waits for the pane's first paint.
+    if (!painted_ && !view_ && available_ && !QPluginLoader(modulePath_).fileName().isEmpty()) {
+        update();
+        return;
+    }
+    if (!ensureView())
         return;
     const QUrl page = QUrl::fromLocalFile(QFileInfo(pendingPath_).absoluteFilePath());
     pendingPath_.clear();
@@ -193,15 +229,75 @@ bool PreviewPane::ensureView() {
     webView_ = webView;
     webView_->setLinkFolder(linkFolder_);
     webView_->setReadyScript(readyScript_);
-    layout()->addWidget(view_);
     view_->installEventFilter(this);
     connect(view_, SIGNAL(loadFinished(bool)), this, SIGNAL(loadFinished(bool)));
     connect(view_, SIGNAL(loadStarted()), this, SLOT(followFocusProxy()));
     connect(view_, SIGNAL(loadFinished(bool)), this, SLOT(followFocusProxy()));
+    connect(view_, SIGNAL(tabbedOut(bool)), this, SLOT(leavePage(bool)));
     return true;
 }
 
+// Once the engine's widget is in the view, the view's window is made, as an OpenGL window since that widget needs
+// one, and placed in the pane.
+void PreviewPane::embedView() {
+    if (container_ || !view_ || !view_->focusProxy())
+        return;
+    view_->winId();
+    container_ = QWidget::createWindowContainer(view_->windowHandle(), this);
+    // Only the page's own place becomes a native window; the window's other widgets stay as they are.
+    container_->setAttribute(Qt::WA_DontCreateNativeAncestors);
+    container_->setFocusPolicy(Qt::StrongFocus);
+    container_->installEventFilter(this);
+    placePage();
+    container_->setVisible(!reason_);
+    applyTabOrder();
+}
+
+void PreviewPane::placePage() {
+    if (container_)
+        container_->setGeometry(0, 0, width(), std::max(height() - bottomCovered_, 0));
+}
+
+// The desktop gives the keyboard to the window around the page, and so Qt to the page's place in it, the
+// container: what the container gets for the keyboard, the engine's widget takes, as if it had the focus itself.
+bool PreviewPane::passToPage(QEvent* event) {
+    switch (event->type()) {
+    case QEvent::FocusIn:
+        if (proxy_) {
+            proxy_->setFocus(static_cast<QFocusEvent*>(event)->reason());
+            QCoreApplication::sendEvent(proxy_, event);
+        }
+        if (entersFromOutside(static_cast<QFocusEvent*>(event)->reason()))
+            emit gotFocus();
+        // Kept from the container, which would hand the desktop's keyboard focus to the page's window: hidden, that
+        // window would take it away with it, and the program would have none.
+        return true;
+    case QEvent::FocusOut:
+        if (proxy_)
+            QCoreApplication::sendEvent(proxy_, event);
+        return false;
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::InputMethodQuery:
+        if (proxy_)
+            QCoreApplication::sendEvent(proxy_, event);
+        return true;
+    default:
+        return false;
+    }
+}
+
+// Tab and Shift+Tab past the page's last or first link.
+void PreviewPane::leavePage(bool next) {
+    QWidget* neighbour = next ? tabAfter_ : tabBefore_;
+    if (neighbour)
+        neighbour->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+}
+
 void PreviewPane::followFocusProxy() {
+    embedView();
     QWidget* current = view_ ? view_->focusProxy() : nullptr;
     if (current == proxy_)
         return;
@@ -210,38 +306,46 @@ void PreviewPane::followFocusProxy() {
     proxy_ = current;
     if (proxy_)
         proxy_->installEventFilter(this);
+    // The engine's new widget takes the keyboard where its old one had it.
+    if (proxy_ && container_ && container_->hasFocus()) {
+        proxy_->setFocus(Qt::OtherFocusReason);
+        QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
+        QCoreApplication::sendEvent(proxy_, &focusIn);
+    }
     applyTabOrder();
 }
 
+// In the window's tab order the page's place is its container, which hands the focus on to the page.
 void PreviewPane::applyTabOrder() {
-    if (!proxy_ || !view_)
+    if (!container_)
         return;
-    // Tab treats a widget with a focus proxy as the proxy itself, so the engine's view, created at the end of the
-    // window's focus chain, would catch Tab from wherever precedes that end. The view goes to its place in the
-    // chain too: setTabOrder moves only widgets that take the focus themselves, so lend it a policy meanwhile.
-    const Qt::FocusPolicy policy = view_->focusPolicy();
-    view_->setFocusProxy(nullptr);
-    view_->setFocusPolicy(Qt::StrongFocus);
     if (tabBefore_)
-        QWidget::setTabOrder(tabBefore_, view_);
-    QWidget::setTabOrder(view_, proxy_);
-    view_->setFocusPolicy(policy);
-    view_->setFocusProxy(proxy_);
+        QWidget::setTabOrder(tabBefore_, container_);
     if (tabAfter_)
-        QWidget::setTabOrder(proxy_, tabAfter_);
+        QWidget::setTabOrder(container_, tabAfter_);
 }
 
 bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
     if (picking_ && filterPicking(watched, event))
         return true;
-    if (watched == view_) {
+    if (watched == container_ && passToPage(event))
+        return true;
+    if (watched == proxy_ && event->type() == QEvent::MouseButtonPress && container_ && !container_->hasFocus()) {
+        // A click in the page: the window's focus goes to the page's place in it.
+        container_->setFocus(Qt::MouseFocusReason);
+    } else if (watched == view_ && event->type() == QEvent::Show && container_) {
+        // Shown again with its container, the view comes back at the size it had before it was first placed; its
+        // window has the container's size, which the view takes once the show is done.
+        if (view_->size() != container_->size())
+            QTimer::singleShot(0, this, [this] {
+                if (container_)
+                    view_->resize(container_->size());
+            });
+    } else if (watched == view_) {
         // The engine puts a new widget in front of the page on some navigations and makes it the focus proxy.
         if (event->type() == QEvent::ChildAdded || event->type() == QEvent::ChildPolished ||
             event->type() == QEvent::ChildRemoved)
             followFocusProxy();
-    } else if (watched == proxy_ && event->type() == QEvent::FocusIn) {
-        if (entersFromOutside(static_cast<QFocusEvent*>(event)->reason()))
-            emit gotFocus();
     }
     return QWidget::eventFilter(watched, event);
 }
@@ -249,7 +353,9 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
 // In the picking mode the page's mouse goes to the outline and the pick instead; returns true for what the page
 // must not see.
 bool PreviewPane::filterPicking(QObject* watched, QEvent* event) {
-    if (watched != proxy_)
+    // The page's mouse reaches its own widget, or, where the platform does not route it into the page's window,
+    // the container, at the same place.
+    if (watched != proxy_ && (watched != container_ || !container_))
         return false;
     switch (event->type()) {
     case QEvent::MouseMove: {

@@ -1,5 +1,11 @@
 // The live preview's place in the window. It is cheap to create: the web engine is loaded from its module and
-// started only when a page must first be shown, so a window that never shows the preview never pays for it.
+// started only when a page must first be shown, and only once the pane has been painted, so a window that never
+// shows the preview never pays for it and one that starts with it shows itself first.
+//
+// The engine's view draws through OpenGL, and a window holding it among its widgets would be composed through
+// OpenGL as a whole: made anew as an OpenGL window when the view joins it, and every small repaint of it (a caret's
+// blink) drawn again with the page. So the view is a window of its own, made as an OpenGL window from the start, and
+// the pane holds it as a native child window; the window around it stays as it is.
 #pragma once
 
 #include <QPointer>
@@ -48,8 +54,12 @@ public:
     bool isPicking() const { return picking_; }
 
     // Keeps the page between `before` and `after` in the tab order, also after the engine replaces the widget
-    // that takes its keyboard focus.
+    // that takes its keyboard focus; Tab and Shift+Tab at the page's end lead to them.
     void setTabNeighbours(QWidget* before, QWidget* after);
+
+    // The bottom `rows` of the pane lie under a widget in front of it (the status bar): the page leaves them to it,
+    // since a native window would cover that widget.
+    void setBottomCovered(int rows);
 
     // An opaque panel saying `reason` over the whole pane, in place of a page that cannot be shown; "" takes it
     // away. While it shows, the pane takes the keyboard focus itself (when shown) and keeps it from Tab, so that no
@@ -60,8 +70,9 @@ public:
     // False once the module could not be loaded.
     bool isAvailable() const { return available_; }
     bool hasEngine() const { return view_ != nullptr; }
-    // The widget that holds the page's keyboard focus, or nullptr before the engine has one.
-    QWidget* focusTarget() const { return proxy_; }
+    // The page's place in the window's focus chain, or nullptr before the engine has one: while it has the focus,
+    // the keyboard goes to the page.
+    QWidget* focusTarget() const { return container_; }
 
 signals:
     // The keyboard focus entered the page from outside it: a mouse click, Tab or Shift+Tab.
@@ -78,14 +89,19 @@ signals:
 protected:
     void showEvent(QShowEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
     bool focusNextPrevChild(bool next) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void followFocusProxy();
+    void leavePage(bool next);
 
 private:
     bool ensureView();
+    void embedView();
+    void placePage();
+    bool passToPage(QEvent* event);
     void takeFocusForReason();
     void loadPending();
     void applyTabOrder();
@@ -96,6 +112,9 @@ private:
     QString pendingPath_;
     bool available_ = true;
     QWidget* view_ = nullptr;
+    QWidget* container_ = nullptr; // holds the view's window in the pane
+    int bottomCovered_ = 0;
+    bool painted_ = false;
     WebView* webView_ = nullptr;
     QPointer<QWidget> proxy_;
     QLabel* reason_ = nullptr;

@@ -1,6 +1,6 @@
 // What the preview asks of the web view module, which the program loads at run time so that it links no web
 // engine itself. Both sides see only this header; the module's widget is a QWebEngineView and so also emits
-// loadStarted() and loadFinished(bool).
+// loadStarted() and loadFinished(bool), and it emits tabbedOut(bool next) when Tab or Shift+Tab leaves the page.
 #pragma once
 
 #include <QString>
@@ -43,13 +43,16 @@ class WebViewFactory {
 public:
     virtual ~WebViewFactory() = default;
 
-    // A new view, with JavaScript off, as a child of `parent`; the widget also implements WebView.
+    // A new view, with JavaScript off, owned by `parent`; the widget also implements WebView. It is a window of
+    // its own (Qt::Window), not yet made: the engine's widget inside it draws through OpenGL, and a window made
+    // once that widget is in is an OpenGL window from the start, where any window that takes that widget in later
+    // is made anew. The caller shows it inside a window container.
     virtual QWidget* createView(QWidget* parent) = 0;
 };
 
 } // namespace quorvel::ui
 
-#define QuorvelWebView_iid "org.quorvel.Quorvel2.WebView/2"
-#define QuorvelWebViewFactory_iid "org.quorvel.Quorvel2.WebViewFactory/2"
+#define QuorvelWebView_iid "org.quorvel.Quorvel2.WebView/3"
+#define QuorvelWebViewFactory_iid "org.quorvel.Quorvel2.WebViewFactory/3"
 Q_DECLARE_INTERFACE(quorvel::ui::WebView, QuorvelWebView_iid)
 Q_DECLARE_INTERFACE(quorvel::ui::WebViewFactory, QuorvelWebViewFactory_iid)

@@ -388,6 +388,8 @@ void MainWindowTest::tabOrder() {
     w.cmbStyle(3)->setVisible(unitShown);
     w.mnuView_Click(view);
     showWindow();
+    if (order.contains(u"wbbPreview"_s)) // the page takes its place once the window has been painted
+        QTRY_VERIFY_WITH_TIMEOUT(w.previewPane()->focusTarget(), 30000);
     control(w, order.first())->setFocus(Qt::OtherFocusReason);
     QTRY_COMPARE(focusName(w), order.first());
 

@@ -17,6 +17,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QStatusBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -25,6 +26,7 @@
 #include <QWebEngineScript>
 #include <QWebEngineView>
 
+#include <algorithm>
 #include <memory>
 #include <unistd.h>
 
@@ -96,6 +98,8 @@ private slots:
     void cancelledPageDialogChangesNothing();
     void pickedSelectorRunsTheSelectorEvent();
     void droppedDeclarationsAreMarked();
+    void pageLeavesTheStatusBarInSight_data();
+    void pageLeavesTheStatusBarInSight();
 };
 
 void TestLivePreview::init() {
@@ -283,6 +287,27 @@ void TestLivePreview::droppedDeclarationsAreMarked() {
     f.window->textBox().setText(u"H1 {\r\n  color : red;\r\n}\r\n"_s);
     QTRY_VERIFY_WITH_TIMEOUT(markedLines().isEmpty(), loadTimeout);
     QCOMPARE(f.platform.status(), QString());
+}
+
+void TestLivePreview::pageLeavesTheStatusBarInSight_data() {
+    QTest::addColumn<int>("item");
+    QTest::newRow("P: the status bar over the pane's bottom rows") << 2;
+    QTest::newRow("T/P: clear of the status bar") << 3;
+}
+
+// The page is a native window, which would stand in front of the status bar: it ends where the status bar begins.
+void TestLivePreview::pageLeavesTheStatusBarInSight() {
+    QFETCH(int, item);
+    Fixture f;
+    f.showView(item);
+    QWidget* page = f.pane()->focusTarget();
+    QVERIFY(page);
+    const QRect place(page->mapTo(f.window->clientArea(), QPoint()), page->size());
+    const QRect pane = f.pane()->geometry();
+    const QRect status = f.window->stb()->geometry();
+    QCOMPARE(place.topLeft(), pane.topLeft());
+    QCOMPARE(place.width(), pane.width());
+    QCOMPARE(place.bottom() + 1, std::min(pane.bottom() + 1, status.top()));
 }
 
 int main(int argc, char** argv) {

@@ -1,6 +1,7 @@
 // The preview pane with the real web engine: every refresh shows the temp.css just written, the page stays on
 // our page, and the focus rules that the window's refresh-on-focus relies on.
 #include "ConnectionWarnings.h"
+#include "XSession.h"
 #include "ui/preview/Preview.h"
 #include "ui/preview/PreviewPane.h"
 #include "ui/preview/TempCss.h"
@@ -354,13 +355,19 @@ void TestPreviewPaneWebEngine::gotFocusOnTabAndClickOnly() {
 }
 
 void TestPreviewPaneWebEngine::tabOrderSurvivesRefreshes() {
+    window_->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window_.get()));
     for (int round = 0; round < 3; ++round) {
         refreshAndWait(rule("H1", "color", QStringLiteral("#00000%1").arg(round)));
         QWidget* target = pane_->focusTarget();
         QVERIFY(target);
-        QCOMPARE(target, engineView()->focusProxy());
         QCOMPARE(nextTabStop(before_), target);
         QCOMPARE(nextTabStop(target), after_);
+        // Entering the page hands its keyboard to the engine's widget of now.
+        before_->setFocus(Qt::OtherFocusReason);
+        QTest::keyClick(before_, Qt::Key_Tab);
+        QTRY_COMPARE(QApplication::focusWidget(), target);
+        QCOMPARE(engineView()->focusWidget(), engineView()->focusProxy());
     }
 }
 
@@ -528,6 +535,15 @@ int main(int argc, char** argv) {
     // The engine's sandbox refuses to run as root.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    // The page is a window held inside the pane's window, which only a real windowing system does: the focus and
+    // the mouse between the two are tried on an X server of the test's own where there is one.
+    quorvel::test::XSession x;
+    QString error;
+    if (quorvel::test::XSession::xvfbInstalled() && x.start(&error)) {
+        const QProcessEnvironment env = x.environment(QString());
+        qputenv("DISPLAY", env.value(QStringLiteral("DISPLAY")).toLocal8Bit());
+        qputenv("QT_QPA_PLATFORM", "xcb");
+    }
     QApplication app(argc, argv);
     TestPreviewPaneWebEngine test;
     return QTest::qExec(&test, argc, argv);

@@ -75,6 +75,8 @@ bool PreviewWebPage::insideLinkFolder(const QUrl& url) const {
 
 PreviewWebView::PreviewWebView(QWidget* parent)
     : QWebEngineView(parent), page_(new PreviewWebPage(previewProfile(), nullptr)) {
+    // A window of its own before the engine puts its widget in: see WebViewFactory::createView.
+    setWindowFlag(Qt::Window);
     setPage(page_);
     setAcceptDrops(false);
     connect(page_, &PreviewWebPage::linkFollowed, this, &PreviewWebView::followLink);
@@ -141,6 +143,12 @@ void PreviewWebView::restoreScroll(bool ok) {
     if (ok)
         page_->runJavaScript(QStringLiteral("window.scrollTo(%1, %2)").arg(scroll_.x()).arg(scroll_.y()),
                              QWebEngineScript::ApplicationWorld);
+}
+
+// The view is a window of its own, with no neighbours in its focus chain: whoever holds it leads the focus on.
+bool PreviewWebView::focusNextPrevChild(bool next) {
+    emit tabbedOut(next);
+    return true;
 }
 
 void PreviewWebView::setLinkFolder(const QUrl& folder) {

@@ -47,6 +47,13 @@ public:
     void setReadyScript(const QString& source) override;
     void runScript(const QString& source, const std::function<void(const QVariant&)>& done) override;
 
+signals:
+    // Tab (`next`) or Shift+Tab went past the page's last or first link: the focus leaves the view.
+    void tabbedOut(bool next);
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+
 private:
     void followLink(const QUrl& page);
     void restoreScroll(bool ok);
