@@ -751,7 +751,8 @@ void frmMain::applyTextView() {
 void frmMain::enableVisibleControls() {
     const int view = quorvel::settings::viewItemOf(ViewMode);
     const bool panelShown = view == quorvel::settings::EditAndTextView;
-    takeKeyboard(txtCSS_, view != quorvel::settings::PreviewView);
+    // Off, the text box takes its find and go-to bars with it, which its shortcuts would focus.
+    txtCSS_->setEnabled(view != quorvel::settings::PreviewView);
     for (QComboBox* box : cmbStyle_) {
         takeKeyboard(box, panelShown);
         takeKeyboard(box->lineEdit(), panelShown);
@@ -764,7 +765,9 @@ void frmMain::enableVisibleControls() {
 
     // The focus leaves a control that is now covered, for what the view shows.
     QWidget* focus = QApplication::focusWidget();
-    if (focus && focus->focusPolicy() == Qt::NoFocus && designedFocus_.contains(focus)) {
+    const bool covered = focus && ((focus->focusPolicy() == Qt::NoFocus && designedFocus_.contains(focus)) ||
+                                   !focus->isEnabled());
+    if (covered) {
         if (view == quorvel::settings::PreviewView)
             wbbPreview_->setFocus(Qt::OtherFocusReason);
         else

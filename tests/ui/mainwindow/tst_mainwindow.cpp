@@ -110,6 +110,8 @@ private slots:
     void stackingOrder();
     void tabOrder_data();
     void tabOrder();
+    void coveredBoxesNeverKeepTheFocus_data();
+    void coveredBoxesNeverKeepTheFocus();
     void aboutBox();
     void viewCommand_data();
     void viewCommand();
@@ -427,6 +429,38 @@ void MainWindowTest::tabOrder() {
     for (qsizetype i = order.size() - 1; i >= 0; --i)
         reversed.append(order[i]);
     QCOMPARE(backward, reversed);
+}
+
+// A view that covers the box with the focus takes the focus to what it shows, and no shortcut of the Edit menu
+// puts it back into a covered box (the find and go-to bars lie inside the text box).
+void MainWindowTest::coveredBoxesNeverKeepTheFocus_data() {
+    QTest::addColumn<int>("view");
+    QTest::addColumn<QString>("focusAfter");
+    QTest::newRow("T") << 1 << u"txtCSS"_s;
+    QTest::newRow("P") << 2 << u"wbbPreview"_s;
+    QTest::newRow("T/P") << 3 << u"txtCSS"_s;
+}
+
+void MainWindowTest::coveredBoxesNeverKeepTheFocus() {
+    QFETCH(int, view);
+    QFETCH(QString, focusAfter);
+    frmMain& w = f_->window;
+    showWindow();
+    w.cmbStyle(2)->setFocus(Qt::OtherFocusReason);
+    QTRY_COMPARE(focusName(w), u"cmbStyle2"_s);
+
+    w.mnuView_Click(view);
+    QTRY_COMPARE(focusName(w), focusAfter);
+    for (const auto item : {quorvel::ui::EditCommands::Find, quorvel::ui::EditCommands::Replace,
+                            quorvel::ui::EditCommands::GoToLine}) {
+        w.editCommands().action(item)->trigger();
+        QApplication::processEvents();
+        const QWidget* focus = QApplication::focusWidget();
+        QVERIFY2(view != 2 || !focus || !w.txtCSS()->isAncestorOf(focus), qPrintable(focusName(w)));
+    }
+    w.mnuView_Click(0);
+    w.cmbStyle(0)->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(focusName(w), u"cmbStyle0"_s); // shown again, the panel takes the keyboard again
 }
 
 void MainWindowTest::aboutBox() {
