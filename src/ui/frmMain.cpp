@@ -765,8 +765,8 @@ void frmMain::enableVisibleControls() {
 
     // The focus leaves a control that is now covered, for what the view shows.
     QWidget* focus = QApplication::focusWidget();
-    const bool covered = focus && ((focus->focusPolicy() == Qt::NoFocus && designedFocus_.contains(focus)) ||
-                                   !focus->isEnabled());
+    const bool covered =
+        focus && ((focus->focusPolicy() == Qt::NoFocus && designedFocus_.contains(focus)) || !focus->isEnabled());
     if (covered) {
         if (view == quorvel::settings::PreviewView)
             wbbPreview_->setFocus(Qt::OtherFocusReason);

@@ -451,8 +451,8 @@ void MainWindowTest::coveredBoxesNeverKeepTheFocus() {
 
     w.mnuView_Click(view);
     QTRY_COMPARE(focusName(w), focusAfter);
-    for (const auto item : {quorvel::ui::EditCommands::Find, quorvel::ui::EditCommands::Replace,
-                            quorvel::ui::EditCommands::GoToLine}) {
+    for (const auto item :
+         {quorvel::ui::EditCommands::Find, quorvel::ui::EditCommands::Replace, quorvel::ui::EditCommands::GoToLine}) {
         w.editCommands().action(item)->trigger();
         QApplication::processEvents();
         const QWidget* focus = QApplication::focusWidget();
