@@ -59,7 +59,6 @@ FindBar::FindBar(CodeEditor* editor) : editor_(editor) {
     search_ = new QLineEdit(searchRow);
     search_->setObjectName(u"findText"_s);
     search_->setPlaceholderText(u"検索する文字列"_s);
-    search_->setClearButtonEnabled(true);
     search_->setMinimumWidth(90);
     search_->installEventFilter(this);
     QPushButton* previous = button(u"前へ"_s, searchRow);
@@ -391,6 +390,13 @@ void FindBar::showCount() {
 
 // Keys that the bar's fields leave (Return after it was handled, Page Up) end here: the bar lies inside the text
 // box, which would take them as typing.
+// The clear button's icon comes from the desktop's icon theme, which costs the window's start a few milliseconds
+// for a bar that starts hidden: the field takes it when the bar is first shown, before it is painted.
+void FindBar::showEvent(QShowEvent* event) {
+    search_->setClearButtonEnabled(true);
+    QWidget::showEvent(event);
+}
+
 void FindBar::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         close();

@@ -51,6 +51,7 @@ signals:
     void searchTextChanged(); // for the Edit menu's next and previous
 
 protected:
+    void showEvent(QShowEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 

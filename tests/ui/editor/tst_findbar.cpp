@@ -33,6 +33,8 @@ private slots:
     void readOnlyTextIsNotReplaced();
     void openTakesTheSelection();
     void barLiesInsideTheEditorsPlace();
+    void searchFieldHasItsClearButtonWhenShown_data();
+    void searchFieldHasItsClearButtonWhenShown();
 
 private:
     void setOptions(bool caseSensitive, bool word, bool regex);
@@ -255,6 +257,27 @@ void FindBarTest::barLiesInsideTheEditorsPlace() {
     const QRect barPlace(bar_->mapTo(editor_, QPoint(0, 0)), bar_->size());
     QVERIFY(editor_->rect().contains(barPlace));
     QVERIFY(barPlace.top() >= editor_->viewport()->geometry().bottom());
+}
+
+void FindBarTest::searchFieldHasItsClearButtonWhenShown_data() {
+    QTest::addColumn<int>("way");
+    QTest::newRow("find") << 0;
+    QTest::newRow("replace") << 1;
+    QTest::newRow("shown for a count") << 2;
+}
+
+// The button that empties the search text is there however the bar comes up.
+void FindBarTest::searchFieldHasItsClearButtonWhenShown() {
+    QFETCH(int, way);
+    QVERIFY(!bar_->isVisible());
+    editor_->setPlainText(QStringLiteral("color"));
+    if (way == 0)
+        bar_->openFind();
+    else if (way == 1)
+        bar_->openReplace();
+    else
+        bar_->show();
+    QVERIFY(bar_->searchField()->isClearButtonEnabled());
 }
 
 QTEST_MAIN(FindBarTest)
