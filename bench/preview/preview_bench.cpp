@@ -4,6 +4,8 @@
 //
 //   quorvel_preview_bench [--share-gl] [--refreshes N]   prints first_ms=… warm_ms=… (warm: median of N)
 //   quorvel_preview_bench [--share-gl] --idle            shows a plain window and waits (for start-up timing)
+//   quorvel_preview_bench --idle --text                  the same with a menu bar and a line of Japanese text: what
+//                                                        a window that shows any text pays beyond a blank one
 //   quorvel_preview_bench --idle --preview               the same window with the preview shown at start, as a
 //                                                        start in the view "P" does
 #include "support/Arguments.h"
@@ -15,6 +17,8 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QLabel>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -59,6 +63,16 @@ double timeRefresh(Preview& preview, PreviewPane& pane, int round) {
     return ok ? elapsed : -1;
 }
 
+// fontconfig's start, its font list and one font with its fallback for Japanese, as any window with a menu pays.
+void addTextTo(QWidget& window) {
+    auto* menus = new QMenuBar(&window);
+    menus->addMenu(QStringLiteral("ファイル(&F)"));
+    menus->adjustSize();
+    auto* label = new QLabel(QStringLiteral("セレクタ"), &window);
+    label->move(8, menus->height() + 4);
+    label->adjustSize();
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -74,6 +88,8 @@ int main(int argc, char** argv) {
     pane->setGeometry(0, 0, 633, 248);
     const bool idle = hasArgument(argc, argv, "--idle");
     if (idle && !hasArgument(argc, argv, "--preview")) {
+        if (hasArgument(argc, argv, "--text"))
+            addTextTo(window);
         window.show();
         return QApplication::exec();
     }

@@ -2,9 +2,10 @@
 # Preview benchmarks, as medians of several runs under a private Xvfb:
 #   1. start-up to window mapped, and resident memory, of the program in the view "E/T" and in the view "P"
 #      (through an Option.dat beside the executable; the one there before is put back afterwards);
-#   2. the same for a small window of the refresh timer: plain; with Qt::AA_ShareOpenGLContexts set before
-#      QApplication (what that would cost every start, which is why the web view module sets up the shared
-#      context itself when it is loaded); and with the preview shown at start, engine processes included;
+#   2. the same for a small window of the refresh timer: plain; plain with a menu bar and a line of Japanese text
+#      (what showing any text costs a start: fontconfig, the font list, one font); with Qt::AA_ShareOpenGLContexts
+#      set before QApplication (what that would cost every start, which is why the web view module sets up the
+#      shared context itself when it is loaded); and with the preview shown at start, engine processes included;
 #   3. the time from a preview refresh to the page's load finished: the first (module loaded, engine started)
 #      and warm ones.
 #
@@ -70,9 +71,10 @@ else
   echo "no program at $PROGRAM: skipped"
 fi
 
-echo "== 2. a small window: plain, with Qt::AA_ShareOpenGLContexts, with the preview shown at start"
+echo "== 2. a small window: plain, with text, with Qt::AA_ShareOpenGLContexts, with the preview shown at start"
 if [ -x "$TIMER" ]; then
   start_medians "plain-window" "$TIMER" --idle
+  start_medians "plain-window-text" "$TIMER" --idle --text
   start_medians "plain-window-sharegl" "$TIMER" --share-gl --idle
   start_medians "window-with-preview" "$TIMER" --idle --preview
 else
