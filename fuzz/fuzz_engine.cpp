@@ -125,7 +125,7 @@ void skipLikeReading(const std::u16string& text) {
 }
 
 // Skimming over the items that cannot be the selector's finds exactly what reading every item does, and the
-// vectorised search for a piece of text finds what the plain one does.
+// vectorised search for a piece of text and the vectorised brace marks find what the plain ones do.
 void skimLikeReading(const std::u16string& text, const std::u16string& selector, const std::u16string& property) {
     std::u16string s = selector;
     mdlCSS::trimSpaces(s);
@@ -135,6 +135,14 @@ void skimLikeReading(const std::u16string& text, const std::u16string& selector,
     if (!selector.empty()) {
         for (std::size_t from = 0; from <= text.size(); from += 1 + from / 2) {
             check(css::findFolded(text, from, selector, true) == css::findFolded(text, from, selector, false));
+        }
+        const std::u16string_view sought = std::u16string_view(selector).substr(0, css::StopIndex::longestSought);
+        css::StopIndex::BraceStretch fast;
+        css::StopIndex::BraceStretch plain;
+        for (std::size_t base = 0; base < text.size(); base += css::StopIndex::stretch) {
+            css::StopIndex::markBracesVectorised(text, base, sought, fast);
+            css::StopIndex::markBracesPlain(text, base, sought, plain);
+            check(fast == plain);
         }
     }
 }

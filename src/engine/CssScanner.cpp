@@ -112,7 +112,7 @@ std::size_t CssScanner::skipBlock() {
         if (c == u'\\') {
             i_ = s + 1 < n && !isLineBreak(t_[s + 1]) ? s + 2 : s + 1;
         } else if (c == u'"' || c == u'\'') {
-            const std::size_t close = closingQuote(s);
+            const std::size_t close = closingQuote(t_, s);
             i_ = close == npos ? s + 1 : close + 1;
         } else if (c == u'/') {
             if (s + 1 < n && t_[s + 1] == u'*') {
@@ -149,38 +149,31 @@ std::size_t CssScanner::skipBlock() {
     return lastClose_;
 }
 
-std::size_t CssScanner::skimItem(std::size_t limit) {
-    const std::size_t start = i_;
-    const bool fresh = head_ == queued_ && depth() == 0 && !comment_ && !finished_ && mode_ == ScanMode::Prelude &&
-                       itemClean_ && boundary_ == start && brackets_ == 0 && start < limit;
-    if (!fresh) {
-        return npos;
-    }
-    const std::size_t items = items_;
-    const std::size_t lastClose = lastClose_;
-    emit_ = false;
-    while (items_ == items && i_ <= limit && i_ < t_.size()) {
-        step();
-    }
-    emit_ = true;
-    // The item ended at i_ - 1 with a brace or ";", before `limit`.
-    if (items_ != items && i_ <= limit) {
-        if (depth() == 0) {
-            return i_;
-        }
-        const std::size_t close = skipBlock();
-        return close == npos ? t_.size() : close + 1;
-    }
-    i_ = start;
+bool CssScanner::atItemStart() const {
+    return head_ == queued_ && depth() == 0 && !comment_ && !finished_ && mode_ == ScanMode::Prelude && itemClean_ &&
+           boundary_ == i_ && brackets_ == 0;
+}
+
+void CssScanner::restartItem(std::size_t at) {
+    i_ = at;
+    head_ = 0;
+    queued_ = 0;
     mode_ = ScanMode::Prelude;
     ruleLists_ = 0;
     declarationBlocks_ = 0;
+    openedRule_ = false;
+    finished_ = false;
+    lastClose_ = npos;
     comment_ = false;
-    boundary_ = start;
+    boundary_ = at;
     itemClean_ = true;
     brackets_ = 0;
-    lastClose_ = lastClose;
-    return npos;
+}
+
+void CssScanner::passTo(std::size_t to) {
+    emit_ = false;
+    runUntil(std::min(to, t_.size()));
+    emit_ = true;
 }
 
 LineState CssScanner::state() const {
@@ -383,26 +376,25 @@ void CssScanner::continueComment() {
     i_ = close + 2;
 }
 
-// The quote that closes the string opened at `at`, or npos when none stands on its line.
-std::size_t CssScanner::closingQuote(std::size_t at) const {
-    const char16_t q = t_[at];
-    const std::size_t n = t_.size();
+std::size_t closingQuote(std::u16string_view text, std::size_t at) {
+    const char16_t q = text[at];
+    const std::size_t n = text.size();
     std::size_t j = at + 1;
     while (j < n) {
-        const char16_t c = t_[j];
+        const char16_t c = text[j];
         if (c == q) {
             return j;
         }
         if (isLineBreak(c)) {
             break;
         }
-        j += c == u'\\' && j + 1 < n && !isLineBreak(t_[j + 1]) ? 2 : 1;
+        j += c == u'\\' && j + 1 < n && !isLineBreak(text[j + 1]) ? 2 : 1;
     }
-    return npos;
+    return CssScanner::npos;
 }
 
 void CssScanner::quote(std::size_t at) {
-    const std::size_t close = closingQuote(at);
+    const std::size_t close = closingQuote(t_, at);
     if (close == npos) {
         ordinary(at); // no closing quote on this line: the quote is an ordinary character
         return;

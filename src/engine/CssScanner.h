@@ -84,12 +84,17 @@ public:
     // tokens. Returns the position of its "}", or npos when the block runs to the end of the text.
     std::size_t skipBlock();
 
-    // At the start of an item of the top-level list of rules, no token pending: reads the item without yielding
-    // tokens, and passes over its block as skipBlock does, as long as no character of it before its "{", ";" or
-    // "}" lies at or after `limit`. Returns where the next item may begin, or npos with the scanner back at the
-    // item's start (when the item reaches `limit`, runs to the end of the text, or the scan is not at such a
-    // start). What is read in between is exactly what next() would read.
-    std::size_t skimItem(std::size_t limit);
+    // Whether the scan stands at the start of an item of the top-level list of rules, no token pending.
+    bool atItemStart() const;
+
+    // Goes on from `at` as from the start of an item of the top-level list of rules: the text's start, or right
+    // after a "}" that leaves no block open. The reading of what follows such a place does not depend on what
+    // precedes it, so a scan from there reads what a scan from the text's start would.
+    void restartItem(std::size_t at);
+
+    // Reads on without yielding tokens up to `to` (no token pending): to `to` itself, or past it when a comment,
+    // a string or an escape that begins before `to` ends later.
+    void passTo(std::size_t to);
 
     // The place the scan has reached.
     std::size_t at() const { return i_; }
@@ -108,7 +113,6 @@ private:
     void step();
     void handle(std::size_t at);
     void runUntil(std::size_t to);
-    std::size_t closingQuote(std::size_t at) const;
     void push(TokenKind kind, std::size_t begin, std::size_t end);
     void flushRun(std::size_t stop);
     void startItem(std::size_t next);
@@ -154,6 +158,9 @@ private:
     std::size_t closerFrom_ = npos, closerAt_ = npos;      // the first ")", "]" or line break at or after closerFrom_
     std::size_t commentFrom_ = npos, commentEndAt_ = npos; // the first "*/" or line break at or after commentFrom_
 };
+
+// The quote that closes the string opened by the quote at `at`, or npos when none stands on its line.
+std::size_t closingQuote(std::u16string_view text, std::size_t at);
 
 // Scans one line (its text without the line break) from the state at its start; calls `onToken(const Token&)`
 // for each token and returns the state at the start of the next line.

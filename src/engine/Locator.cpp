@@ -1,7 +1,10 @@
 #include "engine/Locator.h"
 
+#include "engine/BlockPass.h"
 #include "engine/Characters.h"
 #include "engine/SelectorForm.h"
+
+#include <optional>
 
 namespace mdlCSS {
 namespace {
@@ -280,22 +283,6 @@ std::u16string_view longestNameRun(std::u16string_view form) {
     return best.substr(0, longest);
 }
 
-// Passes over the items ahead that cannot be rules of the selector, whose text holds `run` nowhere before its
-// "{", ";" or "}"; `candidate` is where `run` next stands (npos when nowhere more, 0 before the first search).
-// Returns where the next item begins.
-std::size_t skimItems(View t, View run, css::CssScanner& scanner, std::size_t& candidate, std::size_t from) {
-    for (;;) {
-        if (candidate < scanner.at()) {
-            candidate = css::findFolded(t, scanner.at(), run);
-        }
-        const std::size_t next = scanner.skimItem(candidate);
-        if (next == npos) {
-            return from;
-        }
-        from = next;
-    }
-}
-
 // The block of a rule of the selector whose "{" the scanner has just yielded, read to its end.
 SheetBlock matchedBlock(View t, View property, const ListMatch& list, std::size_t boundary, std::size_t open,
                         css::CssScanner& scanner) {
@@ -321,11 +308,14 @@ Location locate(View t, View selector, View property, bool skim) {
     const View run = skim && !wanted.empty() ? longestNameRun(wanted[0]) : View();
     Location location;
     css::CssScanner scanner(t);
+    std::optional<css::BlockPass> pass;
+    if (!run.empty()) {
+        pass.emplace(t, run);
+    }
     ListMatch list(t, wanted);
     std::size_t boundary = 0; // where the item under way may begin: after the last item or a comment before it
     bool atRule = false;
     bool itemStart = true;
-    std::size_t candidate = 0;
     css::Token token{};
     const auto nextItem = [&](std::size_t at) {
         list.reset();
@@ -334,8 +324,13 @@ Location locate(View t, View selector, View property, bool skim) {
         itemStart = true;
     };
     for (;;) {
-        if (itemStart && !run.empty()) {
-            boundary = skimItems(t, run, scanner, candidate, boundary);
+        if (itemStart && pass && scanner.atItemStart()) {
+            // The items the pass leaves out cannot be rules of the selector.
+            const std::size_t from = pass->resume(scanner.at());
+            if (from != scanner.at()) {
+                scanner.restartItem(from);
+                boundary = from;
+            }
         }
         itemStart = false;
         if (!scanner.next(token)) {

@@ -58,6 +58,53 @@ StopIndex::Marks StopIndex::markPlain(std::u16string_view text, std::size_t base
     return marks;
 }
 
+namespace {
+
+// A character as the vector unit's narrowing to bytes sees it.
+constexpr std::uint8_t narrowedByte(char16_t c) {
+    return c >= 0x8000 ? 0 : c > 0xFF ? 0xFF : static_cast<std::uint8_t>(c);
+}
+
+// A sought character as a byte to compare with, and the bit set on both sides so that letters' cases agree.
+struct SoughtByte {
+    std::uint8_t value;
+    std::uint8_t caseBit;
+    explicit SoughtByte(char16_t c)
+        : value(narrowedByte(folded(c))),
+          caseBit((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') ? std::uint8_t{0x20} : std::uint8_t{0}) {}
+    bool matches(char16_t c) const { return (narrowedByte(c) | caseBit) == value; }
+};
+
+} // namespace
+
+void StopIndex::markBracesPlain(std::u16string_view text, std::size_t base, std::u16string_view sought,
+                                BraceStretch& marks) {
+    marks = {};
+    const std::size_t last = sought.size() - 1;
+    const SoughtByte first(sought.front());
+    const SoughtByte final(sought.back());
+    const std::size_t end = std::min(base + stretch, text.size());
+    for (std::size_t i = base; i < end; ++i) {
+        const std::uint64_t bit = std::uint64_t{1} << ((i - base) % width);
+        BraceMarks& word = marks[(i - base) / width];
+        const char16_t c = text[i];
+        if (c == u'{') {
+            word.open |= bit;
+        } else if (c == u'}') {
+            word.close |= bit;
+        } else if (isHidingCharacter(c)) {
+            word.hiding |= bit;
+        }
+        if (first.matches(c) && i + last < text.size() && final.matches(text[i + last])) {
+            word.maybeSought |= bit;
+        }
+    }
+    for (BraceMarks& word : marks) {
+        word.opens = static_cast<std::uint8_t>(std::popcount(word.open));
+        word.closes = static_cast<std::uint8_t>(std::popcount(word.close));
+    }
+}
+
 #if defined(QUORVEL_STOPINDEX_AVX2)
 namespace {
 
@@ -102,6 +149,51 @@ namespace {
         marks.block[w] = block;
     }
     return marks;
+}
+
+// The same look-ups with other tables: their halves share the bit 0x80 only for "{", 0x40 only for "}", 0x20
+// only for 0x22 0x27 0x2F (quotes, "/") and 0x10 only for 0x5C (backslash). Shifting a byte left brings each of
+// the lower bits in turn to the top, where the byte mask reads it. The sought text's first and last characters
+// are compared on the narrowed bytes as well.
+[[gnu::target("avx2,popcnt")]] void markBracesAvx2(const char16_t* p, std::u16string_view sought,
+                                                   StopIndex::BraceStretch& marks) {
+    const __m256i byLow =
+        _mm256_setr_epi8(0, 0, 0x20, 0, 0, 0, 0, 0x20, 0, 0, 0, static_cast<char>(0x80), 0x10, 0x40, 0, 0x20, 0, 0,
+                         0x20, 0, 0, 0, 0, 0x20, 0, 0, 0, static_cast<char>(0x80), 0x10, 0x40, 0, 0x20);
+    const __m256i byHigh = _mm256_setr_epi8(0, 0, 0x20, 0, 0, 0x10, 0, static_cast<char>(0xC0), 0, 0, 0, 0, 0, 0, 0, 0,
+                                            0, 0, 0x20, 0, 0, 0x10, 0, static_cast<char>(0xC0), 0, 0, 0, 0, 0, 0, 0, 0);
+    const __m256i nibble = _mm256_set1_epi8(0x0F);
+    const std::size_t last = sought.size() - 1;
+    const SoughtByte first(sought.front());
+    const SoughtByte final(sought.back());
+    const __m256i firstValue = _mm256_set1_epi8(static_cast<char>(first.value));
+    const __m256i firstBit = _mm256_set1_epi8(static_cast<char>(first.caseBit));
+    const __m256i finalValue = _mm256_set1_epi8(static_cast<char>(final.value));
+    const __m256i finalBit = _mm256_set1_epi8(static_cast<char>(final.caseBit));
+    for (std::size_t w = 0; w < StopIndex::windows; ++w) {
+        BraceMarks word;
+        for (unsigned half = 0; half < 2; ++half, p += 32) {
+            const __m256i bytes = narrowed(p);
+            const __m256i low = _mm256_and_si256(bytes, nibble);
+            const __m256i high = _mm256_and_si256(_mm256_srli_epi16(bytes, 4), nibble);
+            const __m256i kind = _mm256_and_si256(_mm256_shuffle_epi8(byLow, low), _mm256_shuffle_epi8(byHigh, high));
+            const __m256i lower = _mm256_slli_epi16(kind, 2);
+            const auto open = static_cast<std::uint32_t>(_mm256_movemask_epi8(kind));
+            const auto close = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_slli_epi16(kind, 1)));
+            const auto hiding =
+                static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_or_si256(lower, _mm256_slli_epi16(lower, 1))));
+            const __m256i starts = _mm256_cmpeq_epi8(_mm256_or_si256(bytes, firstBit), firstValue);
+            const __m256i ends = _mm256_cmpeq_epi8(_mm256_or_si256(narrowed(p + last), finalBit), finalValue);
+            const auto sought32 = static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(starts, ends)));
+            word.open |= std::uint64_t{open} << (half * 32);
+            word.close |= std::uint64_t{close} << (half * 32);
+            word.hiding |= std::uint64_t{hiding} << (half * 32);
+            word.maybeSought |= std::uint64_t{sought32} << (half * 32);
+        }
+        word.opens = static_cast<std::uint8_t>(__builtin_popcountll(word.open));
+        word.closes = static_cast<std::uint8_t>(__builtin_popcountll(word.close));
+        marks[w] = word;
+    }
 }
 
 // The needle's first and last characters are compared for 16 places at once; only places where both agree are
@@ -156,6 +248,15 @@ StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t
     }
     return markAvx2(text.data() + base);
 }
+
+void StopIndex::markBracesVectorised(std::u16string_view text, std::size_t base, std::u16string_view sought,
+                                     BraceStretch& marks) {
+    if (!vectorUnitAvailable() || base + stretch + sought.size() - 1 > text.size()) {
+        markBracesPlain(text, base, sought, marks);
+        return;
+    }
+    markBracesAvx2(text.data() + base, sought, marks);
+}
 #else
 std::size_t findFolded(std::u16string_view text, std::size_t from, std::u16string_view needle, bool) {
     return findFoldedPlain(text, from, needle);
@@ -167,6 +268,11 @@ bool StopIndex::vectorUnitAvailable() {
 
 StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t base) {
     return markPlain(text, base);
+}
+
+void StopIndex::markBracesVectorised(std::u16string_view text, std::size_t base, std::u16string_view sought,
+                                     BraceStretch& marks) {
+    markBracesPlain(text, base, sought, marks);
 }
 #endif
 

@@ -45,6 +45,26 @@ constexpr bool isBlockStopCharacter(char16_t c) {
 // case, or npos. `vectorised` false keeps to plain code, which the vectorised search is tested against.
 std::size_t findFolded(std::u16string_view text, std::size_t from, std::u16string_view needle, bool vectorised = true);
 
+// For passing over blocks by their braces alone: for 64 characters, one bit a character, where the braces stand,
+// where the characters stand that may hide one in a string, a comment or an escape (quotes, "/" and "\"), and
+// where a piece of text sought may begin.
+struct BraceMarks {
+    std::uint64_t open = 0;
+    std::uint64_t close = 0;
+    std::uint64_t hiding = 0;
+    // Where the sought text's first and last characters both stand at the right distance, letters' case aside:
+    // every place where the text stands, and some more. Characters beyond U+00FF are told apart only from those
+    // up to it.
+    std::uint64_t maybeSought = 0;
+    std::uint8_t opens = 0; // the bits of open and close, counted
+    std::uint8_t closes = 0;
+    friend bool operator==(const BraceMarks&, const BraceMarks&) = default;
+};
+
+constexpr bool isHidingCharacter(char16_t c) {
+    return c == u'"' || c == u'\'' || c == u'/' || c == u'\\';
+}
+
 class StopIndex {
 public:
     static constexpr std::size_t npos = std::u16string_view::npos;
@@ -73,6 +93,15 @@ public:
     static Marks markPlain(std::u16string_view text, std::size_t base);
     static Marks markVectorised(std::u16string_view text, std::size_t base);
     static bool vectorUnitAvailable();
+
+    using BraceStretch = std::array<BraceMarks, windows>;
+    // The brace marks of the stretch that begins at `base` (a multiple of stretch) for the text `sought` (1 to 16
+    // characters), made one character at a time or with the vector unit; both must agree.
+    static void markBracesPlain(std::u16string_view text, std::size_t base, std::u16string_view sought,
+                                BraceStretch& marks);
+    static void markBracesVectorised(std::u16string_view text, std::size_t base, std::u16string_view sought,
+                                     BraceStretch& marks);
+    static constexpr std::size_t longestSought = 16;
 
 private:
     std::size_t find(std::size_t i, Masks Marks::*which) {
