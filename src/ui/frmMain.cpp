@@ -793,7 +793,15 @@ void frmMain::replaceText(const QString& text) {
         applyTextView();
         txtCSS_->reserveLineNumbers(lines);
     };
-    colours_->takeNewText([&] { textBox_->replaceAll(text, whileEmpty); }, nextView_.coloured);
+    // A large text goes in a piece at a time, the window painting and saying how far it has come in between;
+    // the keyboard and the mouse wait, as they do while the file is read.
+    quorvel::ui::TextBox::Pieces pieces;
+    if (text.size() >= quorvel::documents::DocumentCommands::largeText)
+        pieces.afterPiece = [this, total = text.size()](qsizetype inserted) {
+            platform_.setStatusText(u"テキストを表示しています… %1%"_s.arg(inserted * 100 / total));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        };
+    colours_->takeNewText([&] { textBox_->replaceAll(text, whileEmpty, pieces); }, nextView_.coloured);
     nextView_ = {};
 }
 

@@ -59,6 +59,13 @@ private:
     QComboBox* box_;
 };
 
+// How TextBox::replaceAll puts a large text in: about `pieceSize` characters of whole lines at a time, telling
+// `afterPiece` how many characters are in after each, so that the window can say how far it has come and paint.
+struct TextPieces {
+    std::function<void(qsizetype inserted)> afterPiece;
+    qsizetype pieceSize = qsizetype(256) * 1024;
+};
+
 class TextBox : public QObject {
     Q_OBJECT
 public:
@@ -81,7 +88,10 @@ public:
     void replaceSpan(qsizetype position, qsizetype removed, const QString& inserted, UndoStep step = UndoStep::New);
     // A new document: the whole text is replaced and the undo history cleared. Rule 3. `whileEmpty` runs once the
     // old text is gone and before the new one goes in, for changes of the view whose cost grows with the text.
-    void replaceAll(const QString& text, const std::function<void()>& whileEmpty = {});
+    // With `afterPiece`, the text goes in a piece of whole lines at a time (see TextPieces); the Change comes
+    // once, at the end.
+    using Pieces = TextPieces;
+    void replaceAll(const QString& text, const std::function<void()>& whileEmpty = {}, const Pieces& pieces = {});
 
     std::function<void()> onChange;
     // After setText changed the text: the document position where the changed span starts.
@@ -105,7 +115,7 @@ private:
     void finishEdit(int start);
     bool nothingChangedSinceSetText() const;
     void textChangedByQt();
-    void insertWholeText(const QString& text);
+    void insertWholeText(const QString& text, const Pieces& pieces);
     QPlainTextEdit* edit_;
     QTextDocument* document_ = nullptr; // the document text_ mirrors
     QString text_;                      // the document's text with CR LF line ends

@@ -277,7 +277,7 @@ bool TextBox::nothingChangedSinceSetText() const {
            (revision_ == revisionAfterSetText_ || (!textAfterSetText_.isNull() && text_ == textAfterSetText_));
 }
 
-void TextBox::replaceAll(const QString& text, const std::function<void()>& whileEmpty) {
+void TextBox::replaceAll(const QString& text, const std::function<void()>& whileEmpty, const Pieces& pieces) {
     const QString old = text_;
     {
         const QScopedValueRollback editing(editing_, true);
@@ -285,7 +285,7 @@ void TextBox::replaceAll(const QString& text, const std::function<void()>& while
         edit_->clear(); // a new document: caret to the start, undo history cleared
         if (whileEmpty)
             whileEmpty();
-        insertWholeText(text);
+        insertWholeText(text, pieces);
     }
     takeWholeText(text);
     changed_ = false;
@@ -297,12 +297,26 @@ void TextBox::replaceAll(const QString& text, const std::function<void()>& while
 }
 
 // What setPlainText does, without its second pass that sets the default format on every line once more, and
-// without an undo record of the insertion.
-void TextBox::insertWholeText(const QString& text) {
+// without an undo record of the insertion. A piece ends after a LF, so that no CR LF is cut in two.
+void TextBox::insertWholeText(const QString& text, const Pieces& pieces) {
     QTextDocument* document = edit_->document();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
-    QTextCursor(document).insertText(text);
+    QTextCursor end(document);
+    if (!pieces.afterPiece) {
+        end.insertText(text);
+    } else {
+        for (qsizetype at = 0; at < text.size();) {
+            qsizetype next = std::min(text.size(), at + std::max<qsizetype>(1, pieces.pieceSize));
+            if (const qsizetype lineEnd = text.indexOf(u'\n', next - 1); next < text.size() && lineEnd >= 0)
+                next = lineEnd + 1;
+            else
+                next = text.size();
+            end.insertText(QStringView(text).sliced(at, next - at).toString());
+            at = next;
+            pieces.afterPiece(at);
+        }
+    }
     document->setUndoRedoEnabled(undo);
     document->setModified(false);
     edit_->setTextCursor(QTextCursor(document)); // the caret, moved along by the insertion, back to the start

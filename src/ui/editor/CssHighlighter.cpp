@@ -83,8 +83,11 @@ bool CssHighlighter::followDocument(bool on) {
 void CssHighlighter::takeNewText(const std::function<void()>& replace, bool colour) {
     if (colouring_)
         followDocument(false);
+    // Nothing is coloured while the text goes in, even where the window turns its event loop meanwhile.
+    colouring_ = false;
     slice_->stop();
     replace();
+    slice_->stop();
     colouring_ = colour;
     firstUnscanned_ = colour ? 0 : INT_MAX;
     if (!colour)

@@ -95,6 +95,8 @@ private slots:
     void replaceAllClearsUndoHistory();
     void replaceAllReadsBackWhatTheDocumentChanged_data();
     void replaceAllReadsBackWhatTheDocumentChanged();
+    void replaceAllInPiecesKeepsLineEndsWhole_data();
+    void replaceAllInPiecesKeepsLineEndsWhole();
     void unchangedTextFromQtRaisesNothing();
     void joinedSetTextIsOneUndoStep_data();
     void joinedSetTextIsOneUndoStep();
@@ -298,6 +300,32 @@ void TextBoxTest::replaceAllReadsBackWhatTheDocumentChanged() {
     QTest::keyClick(edit_, Qt::Key_X);
     QCOMPARE(box_->text(), u'x' + read);
     QCOMPARE(QString(edit_->toPlainText()).replace(u'\n', QStringLiteral("\r\n")), box_->text());
+}
+
+// A piece ends after a LF whatever its size, so that a CR LF is never cut into two line breaks; the Change comes
+// once, at the end.
+void TextBoxTest::replaceAllInPiecesKeepsLineEndsWhole_data() {
+    QTest::addColumn<qsizetype>("pieceSize");
+    QTest::addColumn<QList<qsizetype>>("after"); // the characters in after each piece
+    QTest::newRow("one character") << qsizetype(1) << QList<qsizetype>{3, 7, 12, 13};
+    QTest::newRow("cut inside CR LF") << qsizetype(2) << QList<qsizetype>{3, 7, 12, 13};
+    QTest::newRow("several lines") << qsizetype(5) << QList<qsizetype>{7, 12, 13};
+    QTest::newRow("larger than the text") << qsizetype(100) << QList<qsizetype>{13};
+}
+
+void TextBoxTest::replaceAllInPiecesKeepsLineEndsWhole() {
+    QFETCH(qsizetype, pieceSize);
+    QFETCH(QList<qsizetype>, after);
+    const QString text = QStringLiteral("a\r\nbb\r\nccc\r\nd");
+    QList<qsizetype> seen;
+    changes_ = 0;
+    box_->replaceAll(text, {}, {[&](qsizetype inserted) { seen << inserted; }, pieceSize});
+    QCOMPARE(seen, after);
+    QCOMPARE(box_->text(), text);
+    QCOMPARE(edit_->document()->blockCount(), 4);
+    QCOMPARE(changes_, 1);
+    QCOMPARE(edit_->textCursor().position(), 0);
+    QVERIFY(!edit_->document()->isUndoAvailable());
 }
 
 void TextBoxTest::unchangedTextFromQtRaisesNothing() {

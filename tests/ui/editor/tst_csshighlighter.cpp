@@ -88,6 +88,8 @@ private slots:
     void openedCommentRecoloursTheLinesBelow();
     void largeTextIsColouredInSlices();
     void linesInViewAreColouredFirst();
+    void newTextIsNotPassedOverLineByLine_data();
+    void newTextIsNotPassedOverLineByLine();
     void colourValuesAreUnderlinedInTheirColour();
 };
 
@@ -185,6 +187,45 @@ void CssHighlighterTest::linesInViewAreColouredFirst() {
     QCOMPARE(statesOf(document), expected);
     QCOMPARE(foregroundAt(document.findBlockByNumber(30002), 0),
              CssHighlighter::formatOf(CssClass::Selector).foreground().color());
+}
+
+// A whole new text, put in while the event loop turns and the view asks for its lines: the base class's pass
+// over every line is cut off. Coloured, the top comes at once and the rest in the slices; not coloured, no line is
+// ever read.
+void CssHighlighterTest::newTextIsNotPassedOverLineByLine_data() {
+    QTest::addColumn<bool>("colour");
+    QTest::newRow("coloured") << true;
+    QTest::newRow("not coloured") << false;
+}
+
+void CssHighlighterTest::newTextIsNotPassedOverLineByLine() {
+    QFETCH(bool, colour);
+    const auto owned = laidOut();
+    QTextDocument& document = *owned;
+    CountingHighlighter highlighter(&document);
+    const QString text = rules(20000);
+    highlighter.takeNewText(
+        [&] {
+            QTextCursor end(&document);
+            end.insertText(text.first(text.size() / 2));
+            highlighter.colourVisible(100, 110);
+            QCoreApplication::processEvents();
+            end.insertText(text.sliced(text.size() / 2));
+        },
+        colour);
+    QVERIFY(highlighter.coloured < document.blockCount() / 10);
+    QCOMPARE(highlighter.isColouring(), colour);
+    if (!colour) {
+        highlighter.colourVisible(100, 110);
+        QTest::qWait(50);
+        QVERIFY(highlighter.isIdle());
+        QCOMPARE(highlighter.coloured, 0);
+        QCOMPARE(statesOf(document), std::vector<int>(document.blockCount(), CssHighlighter::unscanned));
+        return;
+    }
+    QCOMPARE(foregroundAt(document.firstBlock(), 0), CssHighlighter::formatOf(CssClass::Selector).foreground().color());
+    QTRY_VERIFY_WITH_TIMEOUT(highlighter.isIdle(), 60000);
+    QCOMPARE(statesOf(document), statesInOneGo(document));
 }
 
 void CssHighlighterTest::colourValuesAreUnderlinedInTheirColour() {

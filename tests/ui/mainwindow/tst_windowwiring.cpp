@@ -34,6 +34,7 @@ private slots:
     void recentEntryFromLastRunOpens();
     void reopenInAnEncodingIsRememberedForTheFile();
     void longLineOpensReadOnlyAndWrapped();
+    void largeSheetGoesInPiecesWithoutColours();
     void cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles();
     void optionsDialogIsOneWindowAndAppliesCollapseAtOnce();
 };
@@ -150,6 +151,30 @@ void WindowWiringTest::longLineOpensReadOnlyAndWrapped() {
     w.txtCSS()->insertPlainText(u"/* a */"_s);
     QTRY_VERIFY(colours->isIdle());
     QVERIFY(!w.txtCSS()->document()->firstBlock().layout()->formats().isEmpty());
+}
+
+// A sheet too large to colour goes into the text box a piece at a time, the status bar saying how far it has
+// come, and comes out whole.
+void WindowWiringTest::largeSheetGoesInPiecesWithoutColours() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.css"_s);
+    const QByteArray rule = ".a {\r\n  color : red;\r\n}\r\n";
+    const QByteArray sheet = rule.repeated(quorvel::documents::DocumentCommands::largeText / rule.size() + 1);
+    writeBytes(path, sheet);
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+
+    platform.openAnswers.push_back(path);
+    w.mnuFile(1)->trigger();
+    QCOMPARE(w.textBox().text(), QString::fromLatin1(sheet));
+    QCOMPARE(w.txtCSS()->document()->blockCount(), sheet.count('\n') + 1);
+    QVERIFY(!w.documents().isModified());
+    QVERIFY(!w.txtCSS()->isReadOnly());
+    QVERIFY(!w.txtCSS()->document()->findChild<quorvel::ui::CssHighlighter*>()->isColouring());
+    const QStringList progress = platform.statusTexts.filter(u"テキストを表示しています… "_s);
+    QVERIFY(progress.size() > 2);
+    QCOMPARE(progress.last(), u"テキストを表示しています… 100%"_s);
+    QCOMPARE(platform.status(), u"とても大きなファイルのため、色分けせずに開きました。　["_s + path + u']');
 }
 
 void WindowWiringTest::cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles() {
