@@ -68,6 +68,12 @@ struct Panel {
             text.replaceAll(sheet);
     }
 
+    // The panel's display of an edit, which the event loop runs right after the repaint.
+    void showValue() {
+        if (controller.isDisplayPending())
+            controller.ShowCurrentValue();
+    }
+
     // Runs the event loop until the colours reach the end; returns the longest turn in milliseconds.
     double colourToTheEnd() const {
         double longest = 0;
@@ -128,8 +134,10 @@ void valueKeystroke(benchmark::State& state) {
     panel.colourToTheEnd();
     const QString values[] = {QStringLiteral("12"), QStringLiteral("13")};
     int i = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         panel.value.setText(values[i++ % 2]); // the same path as a typed key: Change of the value box
+        panel.showValue();
+    }
     state.counters["chars"] = static_cast<double>(panel.text.text().size());
 }
 
@@ -145,8 +153,10 @@ void typedKeystroke(benchmark::State& state) {
     for (auto _ : state) {
         QKeyEvent letter(QEvent::KeyPress, Qt::Key_X, Qt::NoModifier, QStringLiteral("x"));
         QCoreApplication::sendEvent(panel.editor, &letter);
+        panel.showValue();
         QKeyEvent back(QEvent::KeyPress, Qt::Key_Backspace, Qt::NoModifier);
         QCoreApplication::sendEvent(panel.editor, &back);
+        panel.showValue();
     }
     state.counters["chars"] = static_cast<double>(panel.text.text().size());
 }

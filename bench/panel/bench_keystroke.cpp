@@ -1,5 +1,5 @@
 // One keystroke in the value box on a long style sheet: the commit (unit rule, SetStyle, the collapse), the text
-// box's span update and both displays of the value, against the engine's share (SetStyle and GetStyleValue alone).
+// box's span update and the display of the value, against the engine's share (SetStyle and GetStyleValue alone).
 #include "engine/mdlCSS.h"
 #include "panel/PanelController.h"
 #include "platform/CommonDialog.h"
@@ -65,8 +65,12 @@ void valueKeystroke(benchmark::State& state) {
     // A first key, not timed: with the collapse on it collapses the whole generated sheet once.
     panel.value.setText(values[1]);
     int i = 0;
-    for (auto _ : state)
+    for (auto _ : state) {
         panel.value.setText(values[i++ % 2]); // the same path as a typed key: Change of the value box
+        // The display of the value, which the event loop runs once the text box is repainted.
+        if (panel.controller.isDisplayPending())
+            panel.controller.ShowCurrentValue();
+    }
     state.counters["chars"] = static_cast<double>(panel.text.text().size());
 }
 

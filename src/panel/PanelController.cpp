@@ -77,7 +77,24 @@ PanelController::PanelController(PanelControls controls, CommonDialog& dialog, s
     controls_.unit.onChange = [this] { dispatch(unitBox); };
     controls_.color.onClick = [this] { colorClicked(); };
     controls_.ok.onClick = [this] { rawCommit(); };
-    controls_.text.onChange = [this] { ShowCurrentValue(); };
+    controls_.text.onChange = [this] { textChanged(); };
+    for (ui::ComboBox* box : {&controls_.selector, &controls_.property, &controls_.value, &controls_.unit})
+        box->onInput = [this] { showPendingValue(); };
+}
+
+void PanelController::textChanged() {
+    ++textChanges_;
+    if (controls_.text.isNewDocument())
+        ShowCurrentValue();
+    else
+        display_.request();
+}
+
+// The boxes are brought up to date before the user acts on them again, so that every key, choice and commit
+// finds the boxes as a display right after the edit would have left them.
+void PanelController::showPendingValue() {
+    if (display_.isPending())
+        ShowCurrentValue();
 }
 
 void PanelController::start() {
@@ -102,7 +119,7 @@ void PanelController::dispatch(int index) {
         return;
     }
 
-    const unsigned displaysBefore = displays_;
+    const unsigned textChangesBefore = textChanges_;
     switch (index) {
     case selectorBox:
         selectorEvent();
@@ -115,9 +132,8 @@ void PanelController::dispatch(int index) {
         break;
     }
 
-    // A commit that changed the text has shown the value already, through the text box's Change; the text and
-    // the boxes are as that display left them, so a second one would read the same value again.
-    if (index == valueBox && displays_ != displaysBefore)
+    // A commit that changed the text shows the value through the text box's Change, once the text is repainted.
+    if (index == valueBox && textChanges_ != textChangesBefore)
         return;
     if (index == valueBox)
         suppressValueClick_ = true;
@@ -253,6 +269,7 @@ void PanelController::commit() {
 
 // The OK button's commit: the value box's text as it stands, no unit, no collapse.
 void PanelController::rawCommit() {
+    showPendingValue();
     writeDeclaration(controls_.value.text(), false, false);
 }
 
@@ -266,17 +283,17 @@ ui::TextBox::UndoStep PanelController::undoStep(bool mayJoin) {
 void PanelController::writeDeclaration(const QString& value, bool collapse, bool mayJoin) {
     if (controls_.text.isReadOnly())
         return; // a text shown only to be read is never changed, whatever asks
-    std::u16string text = toU16(controls_.text.text());
     std::u16string selector = toU16(controls_.selector.text());
     const std::u16string property = toU16(controls_.property.text());
     if (collapse) {
+        std::u16string text = controls_.text.u16Text(); // SetStyle changes its text
         // The collapse may change the text anywhere: the text box finds what changed.
         std::u16string newText = mdlCSS::SetStyle(text, selector, property, toU16(value));
         collapseBlankLines(newText);
         controls_.text.setText(toQString(newText), undoStep(mayJoin));
         return;
     }
-    const mdlCSS::TextEdit edit = mdlCSS::setStyleEdit(text, selector, property, toU16(value));
+    const mdlCSS::TextEdit edit = mdlCSS::setStyleEdit(controls_.text.u16Text(), selector, property, toU16(value));
     if (edit.changed)
         controls_.text.replaceSpan(static_cast<qsizetype>(edit.position), static_cast<qsizetype>(edit.removed),
                                    toQString(edit.inserted), undoStep(mayJoin));
@@ -284,26 +301,25 @@ void PanelController::writeDeclaration(const QString& value, bool collapse, bool
 
 void PanelController::ShowCurrentValue() {
     const DepthScope display(displayDepth_);
-    ++displays_;
+    display_.cancel(); // this display reads the text as it is now
 
-    std::u16string text = toU16(controls_.text.text());
+    const std::u16string property = toU16(controls_.property.text());
     std::u16string selector = toU16(controls_.selector.text());
-    QString value = toQString(mdlCSS::GetStyleValue(text, selector, toU16(controls_.property.text())));
+    const mdlCSS::ValueSource source = mdlCSS::findValueSource(controls_.text.u16Text(), selector, property);
+    std::u16string text = controls_.text.u16Text(); // GetStyleValue leaves its result in it
+    QString value = toQString(mdlCSS::GetStyleValue(text, selector, property));
 
     if (controls_.unit.isShown() && value.size() >= 2)
         splitUnit(value);
     // A space the user is typing inside a value ("1px solid", "'MS Gothic'") must not be taken away.
     if (trimmedBlanks(controls_.value.text()) != trimmedBlanks(value))
         controls_.value.setText(value);
-    showValueSource();
+    showValueSource(source);
 }
 
 // A value that a group gives, or a block other than the one edits go to, is named with where it stands: an edit
 // would not change that declaration, and clearing the value shows it again.
-void PanelController::showValueSource() {
-    std::u16string selector = toU16(controls_.selector.text());
-    const mdlCSS::ValueSource source =
-        mdlCSS::findValueSource(toU16(controls_.text.text()), selector, toU16(controls_.property.text()));
+void PanelController::showValueSource(const mdlCSS::ValueSource& source) {
     valueSource_ = source.elsewhere ? u"「"_s + toQString(source.selectorList) + u"」（"_s +
                                           QString::number(source.line) + u" 行目）の指定です。"_s
                                     : QString();
@@ -329,6 +345,7 @@ void PanelController::splitUnit(QString& value) {
 }
 
 void PanelController::colorClicked() {
+    showPendingValue();
     if (!dialog_.showColor(parseColorValue(controls_.value.text())))
         return; // cancelled: nothing changes
     controls_.value.setText(colorValueText(dialog_.color()));

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CommitMerge.h"
+#include "DeferredCall.h"
 
 #include "catalog/Catalog.h"
 #include "platform/CommonDialog.h"
@@ -15,6 +16,10 @@
 #include <optional>
 #include <span>
 #include <string_view>
+
+namespace mdlCSS {
+struct ValueSource;
+} // namespace mdlCSS
 
 namespace quorvel::panel {
 
@@ -44,9 +49,13 @@ public:
     // moves a known unit at its end into the unit box when that box is shown, and puts the rest into the value box
     // unless the box already holds it apart from leading and trailing blanks; the value box's tooltip says where
     // the value comes from when edits would go elsewhere. The Change events this raises only
-    // keep the value's description in step: nothing is written into the text while it runs. Runs after every
-    // change of the text and after each selector, property and value event.
+    // keep the value's description in step: nothing is written into the text while it runs. Runs after each
+    // selector, property and value event and after a new document at once; after an edit of the text (typed, or
+    // a commit), once the events already waiting have been handled, so that the text box is repainted first and
+    // several quick edits are shown once.
     void ShowCurrentValue();
+    // An edit's display has yet to run.
+    bool isDisplayPending() const { return display_.isPending(); }
 
     bool suppressValueClick() const { return suppressValueClick_; }
 
@@ -61,6 +70,8 @@ public:
 
 private:
     void dispatch(int index);
+    void textChanged();
+    void showPendingValue();
     void selectorEvent();
     void propertyEvent();
     void setUpProperty();
@@ -69,7 +80,7 @@ private:
     void describeValue();
     void commit();
     void splitUnit(QString& value);
-    void showValueSource();
+    void showValueSource(const mdlCSS::ValueSource& source);
     void rawCommit();
     void writeDeclaration(const QString& value, bool collapse, bool mayJoin);
     ui::TextBox::UndoStep undoStep(bool mayJoin);
@@ -84,9 +95,10 @@ private:
     CommonDialog& dialog_;
     std::function<bool()> collapseOn_;
     bool suppressValueClick_ = false;
-    unsigned displays_ = 0; // counts the displays of the value
-    int displayDepth_ = 0;  // > 0 while ShowCurrentValue runs: box changes then only describe, never commit
-    int setUpDepth_ = 0;    // > 0 while the panel sets up the unit box: box changes then do nothing
+    unsigned textChanges_ = 0; // counts the Change events of the text box
+    DeferredCall display_{[this] { ShowCurrentValue(); }};
+    int displayDepth_ = 0; // > 0 while ShowCurrentValue runs: box changes then only describe, never commit
+    int setUpDepth_ = 0;   // > 0 while the panel sets up the unit box: box changes then do nothing
     std::optional<catalog::Units> unitList_; // the units the unit box lists
     bool valueInfoIsMeaning_ = false;        // the value label shows a keyword's meaning
     CommitMerge commitMerge_;

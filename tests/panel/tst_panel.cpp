@@ -76,6 +76,8 @@ private slots:
     void saysWhereAValueComesFrom();
     void clearingShowsWhatStillApplies();
     void elementNamesIgnoreCase();
+    void typedEditIsShownBeforeTheNextInput_data();
+    void typedEditIsShownBeforeTheNextInput();
 
 private:
     std::unique_ptr<PanelFixture> f_;
@@ -760,7 +762,7 @@ void PanelTest::commitsOfOneValueAreOneUndoStep() {
         f.textEdit->undo();
     }
     QCOMPARE(f.text.text(), before);
-    QCOMPARE(f.valueBox->currentText(), QStringLiteral("0")); // the panel shows the value read back
+    QTRY_COMPARE(f.valueBox->currentText(), QStringLiteral("0")); // the panel shows the value read back
 }
 
 // A framework sheet: the headings grouped for their margins, then h1 in a group of its own for its size.
@@ -804,8 +806,8 @@ void PanelTest::saysWhereAValueComesFrom() {
     // A typed value says nothing in the status bar; its own block is where edits go, so the tooltip goes.
     const qsizetype before = said.size();
     f.type(f.valueBox, QStringLiteral("2em"));
+    QTRY_COMPARE(f.value.toolTip(), QString());
     QCOMPARE(said.size(), before);
-    QCOMPARE(f.value.toolTip(), QString());
 
     f.choose(f.propertyBox, QStringLiteral("margin-top"));
     QCOMPARE(said.last(),
@@ -826,7 +828,7 @@ void PanelTest::clearingShowsWhatStillApplies() {
     f.choose(f.valueBox, QString());
 
     QCOMPARE(f.text.text(), frameworkSheet);
-    QCOMPARE(f.value.text(), QStringLiteral("0"));
+    QTRY_COMPARE(f.value.text(), QStringLiteral("0"));
     QVERIFY(f.value.toolTip().startsWith(QStringLiteral("「h6, .h6,")));
 }
 
@@ -844,3 +846,48 @@ void PanelTest::elementNamesIgnoreCase() {
 
 QTEST_MAIN(PanelTest)
 #include "tst_panel.moc"
+
+void PanelTest::typedEditIsShownBeforeTheNextInput_data() {
+    QTest::addColumn<QString>("next");
+    QTest::addColumn<QString>("shownValue");
+    QTest::addColumn<QString>("text");
+    const QString typed = QStringLiteral("BODY {\r\n  margin : 85px;\r\n}\r\n");
+    QTest::newRow("the events handled") << QStringLiteral("events") << QStringLiteral("85") << typed;
+    QTest::newRow("the focus to the value box") << QStringLiteral("focus") << QStringLiteral("85") << typed;
+    // The key acts on the value the edit left, as it would had the display run at once.
+    QTest::newRow("a key in the value box")
+        << QStringLiteral("key") << QStringLiteral("851") << QStringLiteral("BODY {\r\n  margin : 851px;\r\n}\r\n");
+}
+
+// A key typed in the text box is shown in the panel once the events waiting are handled, and in any case before
+// the user's next input in a box.
+void PanelTest::typedEditIsShownBeforeTheNextInput() {
+    QFETCH(QString, next);
+    QFETCH(QString, shownValue);
+    QFETCH(QString, text);
+    PanelFixture& f = *f_;
+    f.load(QStringLiteral("BODY {\r\n  margin : 8px;\r\n}\r\n"));
+    f.choose(f.propertyBox, QStringLiteral("margin"));
+    QCOMPARE(f.value.text(), QStringLiteral("8"));
+
+    QTextCursor caret = f.textEdit->textCursor();
+    caret.setPosition(19); // after "8"
+    f.textEdit->setTextCursor(caret);
+    QTest::keyClick(f.textEdit, Qt::Key_5);
+    QVERIFY(f.panel->isDisplayPending());
+
+    if (next == u"events") {
+        QCoreApplication::processEvents();
+    } else if (next == u"focus") {
+        f.valueBox->setFocus(Qt::TabFocusReason);
+    } else {
+        QTest::keyClick(f.valueBox->lineEdit(), Qt::Key_End);
+        QTest::keyClick(f.valueBox->lineEdit(), Qt::Key_1);
+    }
+    QCOMPARE(f.value.text(), shownValue);
+    QCOMPARE(f.unit.text(), QStringLiteral("px"));
+    QCOMPARE(f.text.text(), text);
+    QCoreApplication::processEvents();
+    QVERIFY(!f.panel->isDisplayPending());
+    QCOMPARE(f.value.text(), shownValue);
+}

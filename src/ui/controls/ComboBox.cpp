@@ -20,6 +20,21 @@ private:
     QSignalBlocker edit_;
 };
 
+bool isUserInput(QEvent::Type type) {
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::Wheel:
+    case QEvent::Drop:
+    case QEvent::FocusIn:
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 ComboBox::ComboBox(QComboBox* box) : box_(box) {
@@ -30,6 +45,7 @@ ComboBox::ComboBox(QComboBox* box) : box_(box) {
     box_->installEventFilter(this);
 
     QLineEdit* edit = box_->lineEdit();
+    edit->installEventFilter(this);
     // Leaving the box (focus out, Return) would select an item equal to the typed text and report it as a choice;
     // a typed text is an edit, never a choice.
     QObject::disconnect(edit, SIGNAL(editingFinished()), box_, nullptr);
@@ -120,6 +136,8 @@ void ComboBox::setToolTip(const QString& tip) {
 }
 
 bool ComboBox::eventFilter(QObject* watched, QEvent* event) {
+    if (onInput && isUserInput(event->type()))
+        onInput();
     // Scrolling over a box that the user is not working in must not change its value.
     if (watched == box_ && event->type() == QEvent::Wheel && !box_->hasFocus()) {
         event->ignore();

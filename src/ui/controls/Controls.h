@@ -15,6 +15,7 @@
 #include <QString>
 
 #include <functional>
+#include <string>
 
 class QComboBox;
 class QPlainTextEdit;
@@ -49,6 +50,9 @@ public:
 
     std::function<void()> onClick;
     std::function<void()> onChange;
+    // Before the box or its line edit takes the user's input (a key, a click, the wheel, a drop, the focus), so
+    // that whatever the box is still to show is shown before the input acts on it.
+    std::function<void()> onInput;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -78,6 +82,10 @@ public:
     QString text() const { return text_; }
     // The user can only read the text; nothing writes into it then.
     bool isReadOnly() const;
+    // The same text as the engine reads it, kept in step with text(), so that the engine reads it without a copy.
+    const std::u16string& u16Text() const { return u16Text_; }
+    // True while the Change of a new document (replaceAll) is raised; false for every edit of the text.
+    bool isNewDocument() const { return newDocument_; }
     // An edit: only the changed span is replaced, in one undo step; caret and scroll are kept. Rule 3.
     // `JoinPrevious` makes it part of the undo step of the previous setText, when the document has not changed
     // in any other way since; otherwise it is a step of its own.
@@ -101,6 +109,7 @@ private:
     void watchDocument();
     void readWholeText();
     void takeWholeText(const QString& text);
+    void replaceInText(qsizetype position, qsizetype removed, const QString& inserted);
     void documentChanged(int position, int removed, int added);
     void textChanged();
     qsizetype textPosition(int documentPosition);
@@ -119,11 +128,13 @@ private:
     QPlainTextEdit* edit_;
     QTextDocument* document_ = nullptr; // the document text_ mirrors
     QString text_;                      // the document's text with CR LF line ends
+    std::u16string u16Text_;            // text_ again, for the engine
     int documentLength_ = 0;            // the characters of the document text_ stands for (CR LF counts once)
     bool lineSeparators_ = false;       // the document may hold a line break inside a block (U+2028, Shift+Return)
     bool changed_ = false;              // the text changed since the last Change
     bool editing_ = false;              // our own edit: its Change is raised by the call that made it
     bool replacing_ = false;            // a new document: read whole once it is in
+    bool newDocument_ = false;          // the Change being raised is a new document's
     unsigned revision_ = 0;             // counts the changes of the text
     // The document's undo steps, the text's revision and (after setText) the text itself right after the last edit.
     int undoStepsAfterSetText_ = -1;

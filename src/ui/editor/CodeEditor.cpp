@@ -227,7 +227,12 @@ void CodeEditor::highlightCurrentLine() {
     layers_.at(static_cast<std::size_t>(DecorationLayer::CurrentLine)) = {
         lineSelection(textCursor(), currentLineColor())};
     applyDecorations();
-    lineNumberArea_->update(); // the current line's number is drawn darker
+    // The current line's number is drawn darker: the margin changes only when the caret moves to another line.
+    const int block = textCursor().blockNumber();
+    if (block != currentBlock_) {
+        currentBlock_ = block;
+        lineNumberArea_->update();
+    }
 }
 
 void CodeEditor::showChangeAt(int position) {
@@ -362,6 +367,7 @@ void CodeEditor::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         updateMargins();
     } else if (event->type() == QEvent::PaletteChange) {
+        currentBlock_ = -1; // every number in its new colour
         highlightCurrentLine();
     }
 }

@@ -85,6 +85,7 @@ private:
     std::array<QList<QTextEdit::ExtraSelection>, 4> layers_;
     bool keyboardFocusSeen_ = false;
     int reservedLines_ = 0;
+    int currentBlock_ = -1; // the line whose number the margin shows as the current one
 };
 
 } // namespace quorvel::ui

@@ -55,11 +55,11 @@ EditCommands::EditCommands(QWidget* window, CodeEditor* editor, FindBar* findBar
     createActions();
     connect(qApp, &QApplication::focusChanged, this, &EditCommands::followFocus);
     connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &EditCommands::updateStates);
-    connect(editor_, &QPlainTextEdit::undoAvailable, this, &EditCommands::updateStates);
-    connect(editor_, &QPlainTextEdit::redoAvailable, this, &EditCommands::updateStates);
-    connect(editor_, &QPlainTextEdit::selectionChanged, this, &EditCommands::updateStates);
-    connect(editor_, &QPlainTextEdit::textChanged, this, &EditCommands::updateStates);
-    connect(findBar_, &FindBar::searchTextChanged, this, &EditCommands::updateStates);
+    connect(editor_, &QPlainTextEdit::undoAvailable, this, &EditCommands::showStates);
+    connect(editor_, &QPlainTextEdit::redoAvailable, this, &EditCommands::showStates);
+    connect(editor_, &QPlainTextEdit::selectionChanged, this, &EditCommands::showStates);
+    connect(editor_, &QPlainTextEdit::textChanged, this, &EditCommands::showStates);
+    connect(findBar_, &FindBar::searchTextChanged, this, &EditCommands::showStates);
     qApp->installEventFilter(this); // the keys of undo and redo, before the focused field takes them
     updateStates();
 }
@@ -150,6 +150,13 @@ bool EditCommands::inBars(const QWidget* widget) const {
 }
 
 void EditCommands::updateStates() {
+    clipboardHasText_ = clipboardHasText();
+    showStates();
+}
+
+// After an edit or a move of the selection: the clipboard is as it was (asking it is a round trip to the display
+// server, too slow for every key), so its last answer stands.
+void EditCommands::showStates() {
     QWidget* field = focusedField();
     const auto* line = qobject_cast<const QLineEdit*>(field);
     const auto* text = qobject_cast<const QPlainTextEdit*>(field);
@@ -162,7 +169,7 @@ void EditCommands::updateStates() {
     action(Redo)->setEnabled(ownUndo ? line->isRedoAvailable() : editor_->document()->isRedoAvailable());
     action(Cut)->setEnabled(selected && editable);
     action(Copy)->setEnabled(selected);
-    action(Paste)->setEnabled(editable && clipboardHasText());
+    action(Paste)->setEnabled(editable && clipboardHasText_);
     action(SelectAll)->setEnabled(hasText);
     action(FindNext)->setEnabled(findBar_->hasSearchText());
     action(FindPrevious)->setEnabled(findBar_->hasSearchText());
@@ -175,8 +182,8 @@ void EditCommands::followFocus() {
         disconnect(connection);
     fieldConnections_.clear();
     if (auto* line = qobject_cast<QLineEdit*>(focusedField())) {
-        fieldConnections_ << connect(line, &QLineEdit::selectionChanged, this, &EditCommands::updateStates)
-                          << connect(line, &QLineEdit::textChanged, this, &EditCommands::updateStates);
+        fieldConnections_ << connect(line, &QLineEdit::selectionChanged, this, &EditCommands::showStates)
+                          << connect(line, &QLineEdit::textChanged, this, &EditCommands::showStates);
     }
     updateStates();
 }

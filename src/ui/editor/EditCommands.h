@@ -31,6 +31,7 @@ public:
 
     const QList<QAction*>& actions() const { return actions_; }
     QAction* action(Item item) const { return actions_.at(item); }
+    // Sets every item's state, asking the clipboard anew.
     void updateStates();
 
 protected:
@@ -44,6 +45,7 @@ private:
     bool inBars(const QWidget* widget) const;
     bool isUndoKey(const QKeySequence& key) const;
     void followFocus();
+    void showStates();
 
     QWidget* window_;
     CodeEditor* editor_;
@@ -51,6 +53,7 @@ private:
     GoToLineBar* goToLine_;
     QList<QAction*> actions_;
     QList<QMetaObject::Connection> fieldConnections_; // to the focused line edit, for its selection and text
+    bool clipboardHasText_ = false;                   // the clipboard's answer when last asked
 };
 
 } // namespace quorvel::ui

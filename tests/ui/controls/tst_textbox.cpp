@@ -87,6 +87,8 @@ private slots:
     void textIsExactCrLfText_data();
     void textIsExactCrLfText();
     void typingRaisesOneChangePerKey();
+    void changeTellsANewDocumentFromAnEdit_data();
+    void changeTellsANewDocumentFromAnEdit();
     void setTextRaisesChangeOnlyWhenDifferent();
     void setTextReplacesOnlyTheChangedSpan_data();
     void setTextReplacesOnlyTheChangedSpan();
@@ -176,6 +178,38 @@ void TextBoxTest::typingRaisesOneChangePerKey() {
     QTest::keyClick(edit_, Qt::Key_Backspace);
 
     QCOMPARE(seen, QStringList({"a", "ab", "ab\r\n", "ab"}));
+}
+
+// Only replaceAll's Change is a new document's; every edit, the user's or the program's, is an edit.
+void TextBoxTest::changeTellsANewDocumentFromAnEdit_data() {
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("newDocument");
+    QTest::newRow("replaceAll") << QStringLiteral("replaceAll") << true;
+    QTest::newRow("setText") << QStringLiteral("setText") << false;
+    QTest::newRow("replaceSpan") << QStringLiteral("replaceSpan") << false;
+    QTest::newRow("typed") << QStringLiteral("typed") << false;
+    QTest::newRow("undo") << QStringLiteral("undo") << false;
+}
+
+void TextBoxTest::changeTellsANewDocumentFromAnEdit() {
+    QFETCH(QString, how);
+    QFETCH(bool, newDocument);
+    box_->replaceAll(QStringLiteral("A {\r\n}"));
+    box_->setText(QStringLiteral("A {\r\n  b : c;\r\n}"));
+    QList<bool> seen;
+    box_->onChange = [&] { seen << box_->isNewDocument(); };
+    if (how == u"replaceAll")
+        box_->replaceAll(QStringLiteral("B {\r\n}"));
+    else if (how == u"setText")
+        box_->setText(QStringLiteral("B {\r\n}"));
+    else if (how == u"replaceSpan")
+        box_->replaceSpan(0, 1, QStringLiteral("B"));
+    else if (how == u"typed")
+        QTest::keyClick(edit_, Qt::Key_X);
+    else
+        edit_->undo();
+    QCOMPARE(seen, QList<bool>{newDocument});
+    QVERIFY(!box_->isNewDocument());
 }
 
 void TextBoxTest::setTextRaisesChangeOnlyWhenDifferent() {
@@ -620,6 +654,7 @@ void TextBoxTest::mirrorFollowsEveryEdit() {
 
     QCOMPARE(box_->text(), documentText(edit_));
     QCOMPARE(box_->text(), expected);
+    QVERIFY(box_->u16Text() == expected.toStdU16String());
 }
 
 // Many edits of every size anywhere, line ends and breaks inside blocks among them, with undo and redo between.
@@ -649,6 +684,7 @@ void TextBoxTest::mirrorFollowsRandomEdits() {
         }
         }
         QCOMPARE(box_->text(), documentText(edit_));
+        QVERIFY(box_->u16Text() == box_->text().toStdU16String());
     }
 }
 

@@ -204,7 +204,7 @@ void EditMenuTest::undoFromTheValueBoxUndoesTheText() {
     f.focus(w.cmbStyle(2));
     QTest::keyClick(w.cmbStyle(2)->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
     QCOMPARE(w.textBox().text(), before);
-    QCOMPARE(w.cmbStyle(2)->currentText(), u"0"_s);
+    QTRY_COMPARE(w.cmbStyle(2)->currentText(), u"0"_s);
     QTest::keyClick(w.cmbStyle(2)->lineEdit(), Qt::Key_Y, Qt::ControlModifier);
     QCOMPARE(w.textBox().text(), u"BODY {\r\n  margin : 24em;\r\n}\r\n"_s);
 }
