@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPluginLoader>
+#include <QProxyStyle>
 #include <QTimer>
 #include <QUrl>
 #include <QWindow>
@@ -47,6 +48,20 @@ protected:
 
 private:
     std::function<void()> pressed_;
+};
+
+// Qt gives the keyboard focus only to widgets of the active window, and the window around the page is the active
+// one: the page's view, a tool window of the pane, counts as active with it when its widgets ask this style.
+class PreviewPane::SharedActivation : public QProxyStyle {
+public:
+    SharedActivation() : QProxyStyle(QApplication::style()->name()) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returned) const override {
+        if (hint == SH_Widget_ShareActivation)
+            return 1;
+        return QProxyStyle::styleHint(hint, option, widget, returned);
+    }
 };
 
 PreviewPane::PreviewPane(QWidget* parent) : PreviewPane(defaultModulePath(), parent) {}
@@ -227,6 +242,8 @@ bool PreviewPane::ensureView() {
 
     view_ = view;
     webView_ = webView;
+    sharedActivation_ = new SharedActivation;
+    sharedActivation_->setParent(this);
     webView_->setLinkFolder(linkFolder_);
     webView_->setReadyScript(readyScript_);
     view_->installEventFilter(this);
@@ -258,24 +275,16 @@ void PreviewPane::placePage() {
         container_->setGeometry(0, 0, width(), std::max(height() - bottomCovered_, 0));
 }
 
-// The desktop gives the keyboard to the window around the page, and so Qt to the page's place in it, the
-// container: what the container gets for the keyboard, the engine's widget takes, as if it had the focus itself.
+// The desktop gives the keyboard to the window around the page, and Qt to the page's place in it, the container:
+// the page's keys reach the engine's widget, which holds Qt's focus meanwhile, from there.
 bool PreviewPane::passToPage(QEvent* event) {
     switch (event->type()) {
     case QEvent::FocusIn:
-        if (proxy_) {
+        if (proxy_)
             proxy_->setFocus(static_cast<QFocusEvent*>(event)->reason());
-            QCoreApplication::sendEvent(proxy_, event);
-        }
-        if (entersFromOutside(static_cast<QFocusEvent*>(event)->reason()))
-            emit gotFocus();
         // Kept from the container, which would hand the desktop's keyboard focus to the page's window: hidden, that
         // window would take it away with it, and the program would have none.
         return true;
-    case QEvent::FocusOut:
-        if (proxy_)
-            QCoreApplication::sendEvent(proxy_, event);
-        return false;
     case QEvent::KeyPress:
     case QEvent::KeyRelease:
     case QEvent::ShortcutOverride:
@@ -289,11 +298,17 @@ bool PreviewPane::passToPage(QEvent* event) {
     }
 }
 
-// Tab and Shift+Tab past the page's last or first link.
+// The engine hands the desktop's keyboard focus to the page's own window when it takes Qt's focus; the keys still
+// reach the window around it, but a hidden page's window would take the keyboard away with it.
+void PreviewPane::keepKeyboardInWindow() {
+    QWindow* around = window()->windowHandle();
+    if (around && window()->isActiveWindow())
+        around->requestActivate();
+}
+
+// Tab and Shift+Tab past the page's last or first link: on from the page's place in the window's tab order.
 void PreviewPane::leavePage(bool next) {
-    QWidget* neighbour = next ? tabAfter_ : tabBefore_;
-    if (neighbour)
-        neighbour->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+    QWidget::focusNextPrevChild(next);
 }
 
 void PreviewPane::followFocusProxy() {
@@ -304,13 +319,9 @@ void PreviewPane::followFocusProxy() {
     if (proxy_)
         proxy_->removeEventFilter(this);
     proxy_ = current;
-    if (proxy_)
+    if (proxy_) {
         proxy_->installEventFilter(this);
-    // The engine's new widget takes the keyboard where its old one had it.
-    if (proxy_ && container_ && container_->hasFocus()) {
-        proxy_->setFocus(Qt::OtherFocusReason);
-        QFocusEvent focusIn(QEvent::FocusIn, Qt::OtherFocusReason);
-        QCoreApplication::sendEvent(proxy_, &focusIn);
+        proxy_->setStyle(sharedActivation_);
     }
     applyTabOrder();
 }
@@ -328,11 +339,18 @@ void PreviewPane::applyTabOrder() {
 bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
     if (picking_ && filterPicking(watched, event))
         return true;
+    if (watched == container_ && event->type() == QEvent::Hide)
+        keepKeyboardInWindow();
     if (watched == container_ && passToPage(event))
         return true;
-    if (watched == proxy_ && event->type() == QEvent::MouseButtonPress && container_ && !container_->hasFocus()) {
-        // A click in the page: the window's focus goes to the page's place in it.
-        container_->setFocus(Qt::MouseFocusReason);
+    if (watched == proxy_ && event->type() == QEvent::FocusIn) {
+        const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+        // The keys reach the page through its place in the window: that place takes the window's focus first (a
+        // click, the program), and the focus comes back here through it.
+        if (container_ && window()->focusWidget() != container_)
+            container_->setFocus(reason);
+        else if (entersFromOutside(reason))
+            emit gotFocus();
     } else if (watched == view_ && event->type() == QEvent::Show && container_) {
         // Shown again with its container, the view comes back at the size it had before it was first placed; its
         // window has the container's size, which the view takes once the show is done.

@@ -70,9 +70,8 @@ public:
     // False once the module could not be loaded.
     bool isAvailable() const { return available_; }
     bool hasEngine() const { return view_ != nullptr; }
-    // The page's place in the window's focus chain, or nullptr before the engine has one: while it has the focus,
-    // the keyboard goes to the page.
-    QWidget* focusTarget() const { return container_; }
+    // The widget that holds the page's keyboard focus, or nullptr before the engine has one.
+    QWidget* focusTarget() const { return proxy_; }
 
 signals:
     // The keyboard focus entered the page from outside it: a mouse click, Tab or Shift+Tab.
@@ -102,6 +101,7 @@ private:
     void embedView();
     void placePage();
     bool passToPage(QEvent* event);
+    void keepKeyboardInWindow();
     void takeFocusForReason();
     void loadPending();
     void applyTabOrder();
@@ -124,6 +124,8 @@ private:
     QString readyScript_;
     bool picking_ = false;
     class EscapeWatcher;
+    class SharedActivation;
+    SharedActivation* sharedActivation_ = nullptr; // owned by the pane
     std::unique_ptr<EscapeWatcher> escapeWatcher_;
 };
 

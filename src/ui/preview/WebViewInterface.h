@@ -44,7 +44,7 @@ public:
     virtual ~WebViewFactory() = default;
 
     // A new view, with JavaScript off, owned by `parent`; the widget also implements WebView. It is a window of
-    // its own (Qt::Window), not yet made: the engine's widget inside it draws through OpenGL, and a window made
+    // its own (Qt::Tool), not yet made: the engine's widget inside it draws through OpenGL, and a window made
     // once that widget is in is an OpenGL window from the start, where any window that takes that widget in later
     // is made anew. The caller shows it inside a window container.
     virtual QWidget* createView(QWidget* parent) = 0;

@@ -38,13 +38,8 @@ void DropOnPageTest::fileDroppedOnThePageOpens() {
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     window.mnuView_Click(2); // "P": the page alone
     QTRY_VERIFY_WITH_TIMEOUT(window.previewPane()->focusTarget() != nullptr, 30000);
-    // Where Qt delivers a drop on the page: the first widget from the engine's own up that takes drops. The
-    // engine's view is a window of its own that the pane holds.
-    QWidget* view = nullptr;
-    for (QWidget* child : window.previewPane()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
-        view = child->isWindow() ? child : view;
-    QVERIFY(view);
-    QWidget* page = view->focusProxy();
+    // Where Qt delivers a drop on the page: the first widget from the engine's own up that takes drops.
+    QWidget* page = window.previewPane()->focusTarget();
     while (page && !page->acceptDrops())
         page = page->parentWidget();
     QVERIFY(page);

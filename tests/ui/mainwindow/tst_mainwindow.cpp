@@ -20,6 +20,7 @@
 #include <QStatusTipEvent>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
 
 #include <memory>
 
@@ -63,9 +64,15 @@ QWidget* control(const frmMain& w, const QString& name) {
 }
 
 // The focus sits in `widget` itself or in a part of it (an editable combo box's line edit).
+// Also in a window the widget holds (the preview's page).
 bool hasFocusIn(const QWidget* widget) {
-    const QWidget* focus = QApplication::focusWidget();
-    return focus && (focus == widget || widget->isAncestorOf(focus));
+    for (const QWidget* focus = QApplication::focusWidget(); focus; focus = focus->parentWidget()) {
+        if (focus == widget)
+            return true;
+        if (focus->isWindow() && (!focus->windowHandle() || !focus->windowHandle()->parent()))
+            return false; // a window of its own, such as a dialog
+    }
+    return false;
 }
 
 QString focusName(const frmMain& w) {

@@ -361,13 +361,15 @@ void TestPreviewPaneWebEngine::tabOrderSurvivesRefreshes() {
         refreshAndWait(rule("H1", "color", QStringLiteral("#00000%1").arg(round)));
         QWidget* target = pane_->focusTarget();
         QVERIFY(target);
-        QCOMPARE(nextTabStop(before_), target);
-        QCOMPARE(nextTabStop(target), after_);
-        // Entering the page hands its keyboard to the engine's widget of now.
+        QCOMPARE(target, engineView()->focusProxy());
+        // The page's place in the window's tab order stands between the two; Tab there gives the keyboard to the
+        // engine's widget of now.
+        QWidget* place = nextTabStop(before_);
+        QVERIFY(place);
+        QCOMPARE(nextTabStop(place), after_);
         before_->setFocus(Qt::OtherFocusReason);
         QTest::keyClick(before_, Qt::Key_Tab);
         QTRY_COMPARE(QApplication::focusWidget(), target);
-        QCOMPARE(engineView()->focusWidget(), engineView()->focusProxy());
     }
 }
 

@@ -76,7 +76,7 @@ bool PreviewWebPage::insideLinkFolder(const QUrl& url) const {
 PreviewWebView::PreviewWebView(QWidget* parent)
     : QWebEngineView(parent), page_(new PreviewWebPage(previewProfile(), nullptr)) {
     // A window of its own before the engine puts its widget in: see WebViewFactory::createView.
-    setWindowFlag(Qt::Window);
+    setWindowFlags(Qt::Tool);
     setPage(page_);
     setAcceptDrops(false);
     connect(page_, &PreviewWebPage::linkFollowed, this, &PreviewWebView::followLink);
