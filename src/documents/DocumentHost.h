@@ -17,7 +17,8 @@ public:
     // The text box's text, lines ending with CR LF.
     virtual QString text() const = 0;
     // Puts a new document into the text box: the whole text replaced, the undo history cleared. The text box's
-    // change handling runs inside this call, as for any change of the text.
+    // change handling runs inside this call, as for any change of the text. A very large text goes in a piece at a
+    // time, the window's event loop turning in between without the keyboard and the mouse.
     virtual void replaceText(const QString& text) = 0;
     virtual void setCaption(const QString& caption) = 0;
     // A file was opened into the text box and named in the caption and the status bar (the window shows it in
