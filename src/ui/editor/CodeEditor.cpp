@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -49,6 +50,22 @@ bool isKeyboardReason(Qt::FocusReason reason) {
     return reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
 }
 
+// The plain text layout, but a line whose formats changed (a highlighter's colours) repaints that line alone. The
+// base class is told such a change as the line's length both removed and added; counting both, it takes the change
+// to reach into the next line and repaints the whole view, on every key that re-colours its line.
+class LineLayout : public QPlainTextDocumentLayout {
+public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+
+protected:
+    void documentChanged(int from, int removed, int added) override {
+        const QTextDocument* text = document();
+        if (removed == added && added > 0 && text->findBlock(from) == text->findBlock(from + added - 1))
+            removed = 0; // within one line: what changed is that span, told once
+        QPlainTextDocumentLayout::documentChanged(from, removed, added);
+    }
+};
+
 } // namespace
 
 // The margin at the left that shows the line numbers; the editor paints it.
@@ -65,6 +82,9 @@ private:
 };
 
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
+    auto* text = new QTextDocument(this);
+    text->setDocumentLayout(new LineLayout(text));
+    setDocument(text);
     lineNumberArea_ = new LineNumberArea(this);
 
     // The panels below the text speak in the window's own font, not in the text's.

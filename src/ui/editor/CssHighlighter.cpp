@@ -7,6 +7,7 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <climits>
 #include <string_view>
 
@@ -63,17 +64,64 @@ CssHighlighter::CssHighlighter(QTextDocument* document) : QSyntaxHighlighter(doc
     connect(slice_, &QTimer::timeout, this, &CssHighlighter::colourSlice);
     changes_ =
         connect(document, &QTextDocument::contentsChange, this, [this](int from, int, int) { noteChange(from); });
+    // The base class colours inside the document's report of a change, where the layout takes every line it
+    // colours as part of that one change and repaints the whole view for it. Coloured once the report is over,
+    // each line is a change of its own and repaints alone (CodeEditor's layout): a key that changes the lines
+    // below it repaints those lines, not the view.
+    ownPass_ =
+        disconnect(document, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+    if (ownPass_) {
+        edits_ = {connect(document, &QTextDocument::contentsChange, this, &CssHighlighter::noteEdit),
+                  connect(document, &QTextDocument::contentsChanged, this, &CssHighlighter::colourEdit)};
+    }
+}
+
+// The span that an edit, or several in one report, changed: it is coloured once the document has taken them.
+void CssHighlighter::noteEdit(int from, int removed, int added) {
+    if (!following_)
+        return;
+    if (editFrom_ < 0) {
+        editFrom_ = from;
+        editEnd_ = from + added;
+    } else {
+        if (editEnd_ >= from + removed)
+            editEnd_ += added - removed; // the span's end moves with the text after the edit
+        editFrom_ = std::min(editFrom_, from);
+        editEnd_ = std::max(editEnd_, from + added);
+    }
+    editRemoved_ = editRemoved_ || removed > 0;
+}
+
+void CssHighlighter::colourEdit() {
+    if (editFrom_ < 0)
+        return;
+    const int from = editFrom_;
+    const int length = std::max(0, editEnd_ - from);
+    const int removed = editRemoved_ ? 1 : 0; // the base class colours one line further after a removal
+    editFrom_ = -1;
+    editRemoved_ = false;
+    QMetaObject::invokeMethod(this, "_q_reformatBlocks", Qt::DirectConnection, Q_ARG(int, from), Q_ARG(int, removed),
+                              Q_ARG(int, length));
 }
 
 // The base class clears the document's formats as it goes, which reports a change: by then this part of the
 // object is gone, so the report must not reach it.
 CssHighlighter::~CssHighlighter() {
     disconnect(changes_);
+    for (const QMetaObject::Connection& edits : edits_)
+        disconnect(edits);
 }
 
-// The base class's own connection to the document's changes, by the name of its slot: cutting it is the one way
-// to keep its pass from running over a whole new text. Where the slot cannot be found, the pass runs as before.
+// The base class's own connection to the document's changes, by the name of its slot: cutting it (or, with the
+// pass of our own, leaving the changes unnoted) is the one way to keep its pass from running over a whole new
+// text. Where the slot cannot be found, the pass runs as before.
 bool CssHighlighter::followDocument(bool on) {
+    if (ownPass_) {
+        following_ = on;
+        editFrom_ = -1;
+        editRemoved_ = false;
+        return true;
+    }
     if (on)
         return connect(document(), SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)),
                        Qt::UniqueConnection);

@@ -53,6 +53,8 @@ private:
     void colourSlice();
     void noteChange(int from);
     bool followDocument(bool on);
+    void noteEdit(int from, int removed, int added);
+    void colourEdit();
 
     std::array<QTextCharFormat, cssClassCount> formats_;
     std::vector<ClassSpan> spans_;
@@ -63,7 +65,13 @@ private:
     bool inSlice_ = false;
     bool colouring_ = true;
     QTimer* slice_ = nullptr;
+    bool ownPass_ = false;  // edits are coloured after the document's report of them, by colourEdit
+    bool following_ = true; // edits are noted to be coloured
+    int editFrom_ = -1;     // the span of the edits not coloured yet, or -1
+    int editEnd_ = -1;
+    bool editRemoved_ = false;
     QMetaObject::Connection changes_; // the document's change reports, cut before the highlighter is taken apart
+    std::array<QMetaObject::Connection, 2> edits_; // the same, for the pass of our own
 };
 
 } // namespace quorvel::ui

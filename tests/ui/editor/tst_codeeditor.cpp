@@ -1,5 +1,6 @@
 #include "ConnectionWarnings.h"
 #include "ui/editor/CodeEditor.h"
+#include "ui/editor/CssHighlighter.h"
 
 #include <QLabel>
 #include <QPushButton>
@@ -32,6 +33,19 @@ QTextEdit::ExtraSelection selectionAt(QTextDocument* document, int from, int to)
     return selection;
 }
 
+// Gathers what a widget repaints.
+class PaintRecorder : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent*>(event)->region();
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 int positionOfLine(const CodeEditor& editor, int line) {
     return editor.document()->findBlockByNumber(line - 1).position();
 }
@@ -59,6 +73,8 @@ private slots:
     void bottomPanelTakesRoomInsideThePlace();
     void goToLine_data();
     void goToLine();
+    void keyRepaintsTheLinesItChanges_data();
+    void keyRepaintsTheLinesItChanges();
 
 private:
     std::unique_ptr<QWidget> window_;
@@ -301,3 +317,45 @@ void CodeEditorTest::goToLine() {
 
 QTEST_MAIN(CodeEditorTest)
 #include "tst_codeeditor.moc"
+
+void CodeEditorTest::keyRepaintsTheLinesItChanges_data() {
+    QTest::addColumn<bool>("atLineEnd");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<bool>("linesBelowChange");
+    // The line's colours and the state it leaves change, the lines below keep theirs.
+    QTest::newRow("a letter after a declaration") << true << QStringLiteral("1") << false;
+    // An opened comment colours every line below it anew: all of them are repainted.
+    QTest::newRow("a comment opened") << false << QStringLiteral("/*") << true;
+}
+
+void CodeEditorTest::keyRepaintsTheLinesItChanges() {
+    QFETCH(bool, atLineEnd);
+    QFETCH(QString, keys);
+    QFETCH(bool, linesBelowChange);
+    QString text;
+    for (int i = 0; i < 40; ++i)
+        text += QStringLiteral("A%1 {\n  margin : 8px;\n}\n").arg(i);
+    new quorvel::ui::CssHighlighter(editor_->document()); // owned by the document
+    editor_->setPlainText(text);
+    const QTextBlock line = editor_->document()->findBlockByNumber(4);
+    QTextCursor caret(line);
+    if (atLineEnd)
+        caret.movePosition(QTextCursor::EndOfBlock);
+    editor_->setTextCursor(caret);
+    QTest::qWait(50); // every repaint of the new text done
+    PaintRecorder recorder;
+    editor_->viewport()->installEventFilter(&recorder);
+
+    QTest::keyClicks(editor_, keys);
+    QTRY_VERIFY(!recorder.painted.isEmpty());
+    QTest::qWait(20);
+
+    const QRect place = editor_->cursorRect(QTextCursor(line)); // the line's height, where it stands
+    QVERIFY(recorder.painted.boundingRect().intersects(place));
+    const int viewBottom = editor_->viewport()->rect().bottom();
+    if (linesBelowChange)
+        QVERIFY(recorder.painted.contains(QRect(0, place.top(), 1, viewBottom - place.top())));
+    else
+        QVERIFY2(recorder.painted.boundingRect().bottom() <= place.bottom() + place.height(),
+                 "more than the line and the one below it repainted");
+}
