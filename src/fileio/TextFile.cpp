@@ -76,6 +76,25 @@ bool fitsCp932(const QString& text) {
     });
 }
 
+bool encodeCp932IfFits(const QString& text, QByteArray* bytes) {
+    QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
+    QByteArray encoded;
+    encoded.reserve(text.size() + text.size() / 8);
+    const bool fits = forEachPiece(text, [&](QStringView piece) {
+        const QByteArray pieceBytes = encoder.encode(piece);
+        if (encoder.hasError())
+            return false;
+        QString back;
+        if (!decodeAs(pieceBytes, Encoding::Cp932, &back) || back != piece)
+            return false;
+        encoded += pieceBytes;
+        return true;
+    });
+    if (fits)
+        *bytes = std::move(encoded);
+    return fits;
+}
+
 QByteArray encodeText(const QString& text, Encoding encoding) {
     switch (encoding) {
     case Encoding::Cp932: {

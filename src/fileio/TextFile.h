@@ -16,6 +16,10 @@ enum class LineStyle { CrLf, Lf };
 // True when every character of `text` comes back unchanged through code page 932.
 bool fitsCp932(const QString& text);
 
+// The code page 932 bytes of `text` into `bytes` when every character comes back unchanged through code page 932
+// (fitsCp932); false, and `bytes` unchanged, when not. One pass for the check and the bytes.
+bool encodeCp932IfFits(const QString& text, QByteArray* bytes);
+
 // The bytes of `text` in `encoding` (a byte-order mark first for Utf8Bom). Characters that code page 932 cannot
 // hold must not reach Cp932: check with fitsCp932 first.
 QByteArray encodeText(const QString& text, Encoding encoding);

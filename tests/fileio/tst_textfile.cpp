@@ -158,12 +158,21 @@ void TestTextFile::fitsCp932_data() {
     QTest::newRow("U+00A0 no-break space") << QStringLiteral("\u00A0") << false;
     QTest::newRow("e acute") << QStringLiteral("caf\u00E9") << false;
     QTest::newRow("outside the BMP") << QStringLiteral("\U0001F600") << false;
+    // A large text goes through the converter in pieces of 64 K characters.
+    const QString piece = QString(65535, u'a');
+    QTest::newRow("kanji across a piece's end") << piece + QStringLiteral("漢字") << true;
+    QTest::newRow("surrogate pair across a piece's end") << piece + QStringLiteral("\U0001F600") << false;
+    QTest::newRow("wave dash in the third piece") << piece + piece + piece + QStringLiteral("\u301C") << false;
 }
 
+// The check alone, and the check with the bytes in the same pass.
 void TestTextFile::fitsCp932() {
     QFETCH(QString, text);
     QFETCH(bool, fits);
     QCOMPARE(quorvel::fileio::fitsCp932(text), fits);
+    QByteArray bytes("untouched");
+    QCOMPARE(quorvel::fileio::encodeCp932IfFits(text, &bytes), fits);
+    QCOMPARE(bytes, fits ? encodeText(text, Encoding::Cp932) : QByteArray("untouched"));
 }
 
 void TestTextFile::encodesCp932Bytes() {
