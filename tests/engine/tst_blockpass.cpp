@@ -49,6 +49,12 @@ static void addHidingRows() {
         << ".x { content: \"{ ;¶}¶.target { color: green }¶}¶.target { color: blue }"
         << ".target"
         << "blue";
+    QTest::newRow("escaped quote in a string") << ".x { content: \"\\\"}\" }¶.target { color: blue }"
+                                               << ".target"
+                                               << "blue";
+    QTest::newRow("two strings on a line") << ".x { a: 'x' \"}\" }¶.target { color: blue }"
+                                           << ".target"
+                                           << "blue";
     QTest::newRow("escaped brace") << ".x { content: \\} }¶.target { color: blue }"
                                    << ".target"
                                    << "blue";
