@@ -63,12 +63,15 @@ std::size_t BlockPass::passWord(std::size_t base, std::size_t wordEnd, const Bra
     for (;;) {
         const std::uint64_t event = events & (~events + 1);
         const std::size_t at = event == 0 ? wordEnd : base + static_cast<std::size_t>(std::countr_zero(events));
-        if (depth == 0 && sought != 0) {
-            const std::size_t found = firstSought(base, sought & ~from(base, at));
-            if (found != npos) {
-                depth_ = depth;
-                return found;
+        if (sought != 0) {
+            if (depth == 0) {
+                const std::size_t found = firstSought(base, sought & ~from(base, at));
+                if (found != npos) {
+                    depth_ = depth;
+                    return found;
+                }
             }
+            sought &= from(base, at + 1);
         }
         if (event == 0) {
             break;
@@ -76,13 +79,11 @@ std::size_t BlockPass::passWord(std::size_t base, std::size_t wordEnd, const Bra
         events ^= event;
         if ((event & open) != 0) {
             ++depth;
-            sought &= from(base, at + 1);
             continue;
         }
         if ((event & close) != 0) {
             depth -= depth > 0 ? 1 : 0;
             restart_ = depth == 0 ? at + 1 : restart_;
-            sought &= from(base, at + 1);
             continue;
         }
         depth_ = depth;
