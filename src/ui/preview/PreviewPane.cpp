@@ -339,7 +339,8 @@ void PreviewPane::applyTabOrder() {
 bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
     if (picking_ && filterPicking(watched, event))
         return true;
-    if (watched == container_ && event->type() == QEvent::Hide)
+    // Only when the program hides the page: a window being minimised hides its widgets too, and must stay so.
+    if (watched == container_ && event->type() == QEvent::Hide && !event->spontaneous())
         keepKeyboardInWindow();
     if (watched == container_ && passToPage(event))
         return true;
