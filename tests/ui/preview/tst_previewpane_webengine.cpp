@@ -490,6 +490,9 @@ void TestPreviewPaneWebEngine::pickingGivesTheSelector_data() {
 void TestPreviewPaneWebEngine::pickingGivesTheSelector() {
     QFETCH(QString, element);
     QFETCH(QString, selector);
+    // Without a windowing system the page's window stands apart from the test's, and a moved mouse lands in neither.
+    if (QGuiApplication::platformName() == QStringLiteral("offscreen"))
+        QSKIP("the mouse over the page needs an X server (Xvfb)");
     const Site site(folder_->filePath(QStringLiteral("site")));
     preview_->setPage(site.page());
     refreshAndWait(QString());
