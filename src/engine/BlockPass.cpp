@@ -8,10 +8,12 @@
 namespace css {
 
 using css::chars::isLineBreak;
+using css::chars::isNameCharacter;
 using css::chars::lowered;
 
 BlockPass::BlockPass(std::u16string_view text, std::u16string_view run, bool vectorised)
-    : t_(text), run_(run.substr(0, StopIndex::longestSought)), vectorised_(vectorised), reader_(text, {}, vectorised) {}
+    : t_(text), run_(run.substr(0, StopIndex::longestSought)), wholeRun_(run.size() <= StopIndex::longestSought),
+      vectorised_(vectorised), reader_(text, {}, vectorised) {}
 
 std::size_t BlockPass::resume(std::size_t at) {
     if (found_ != npos) {
@@ -151,10 +153,14 @@ std::uint64_t BlockPass::from(std::size_t base, std::size_t at) {
     return k >= StopIndex::width ? 0 : ~std::uint64_t{0} << k;
 }
 
+// The run stands whole: no name character stands before it, nor after it unless the pass looks for a part of it.
 std::size_t BlockPass::firstSought(std::size_t base, std::uint64_t bits) const {
+    const std::size_t n = t_.size();
     for (; bits != 0; bits &= bits - 1) {
         const std::size_t at = base + static_cast<std::size_t>(std::countr_zero(bits));
-        if (at + run_.size() <= t_.size() &&
+        const std::size_t end = at + run_.size();
+        if (end <= n && (at == 0 || !isNameCharacter(t_[at - 1])) &&
+            (!wholeRun_ || end == n || !isNameCharacter(t_[end])) &&
             std::equal(run_.begin(), run_.end(), t_.begin() + static_cast<std::ptrdiff_t>(at),
                        [](char16_t a, char16_t b) { return lowered(a) == lowered(b); })) {
             return at;

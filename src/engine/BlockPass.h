@@ -23,7 +23,9 @@ class BlockPass {
 public:
     static constexpr std::size_t npos = std::u16string_view::npos;
 
-    // `run` is not empty. `vectorised` false keeps the marks and searches to plain code.
+    // `run` (not empty) is a run of name characters that stands whole, between characters that are no name
+    // characters, in the selector list of every rule of the selector. `vectorised` false keeps the marks and
+    // searches to plain code.
     BlockPass(std::u16string_view text, std::u16string_view run, bool vectorised = true);
 
     // `at` is the start of a top-level item where a reading of `text` stands (the text's start, or after an item
@@ -47,6 +49,7 @@ private:
 
     std::u16string_view t_;
     std::u16string_view run_;
+    bool wholeRun_; // run_ is the whole run, not its first characters
     bool vectorised_;
     CssScanner reader_;
     bool readerStarted_ = false;

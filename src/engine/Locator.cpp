@@ -260,11 +260,10 @@ void findTarget(Location& location) {
 
 // The longest run of name characters in a member's selector form. Such a run stands in the member's own text
 // exactly as in its form, but for the case of ASCII letters, since the form only lower-cases letters of names
-// and puts spaces in place of blanks and comments, which end runs. So a selector list whose text does not
-// hold the run cannot hold the member. Any part of the run will do as well: at most its first 16 characters are
-// taken, so that searching for it stays linear whatever the selector.
+// and puts spaces in place of blanks and comments, which end runs; and it stands there whole, between characters
+// that are no name characters, since the form never brings two names together. So a selector list whose text
+// does not hold the run so cannot hold the member. (The brace pass looks for at most its first 16 characters.)
 std::u16string_view longestNameRun(std::u16string_view form) {
-    constexpr std::size_t longest = 16;
     const auto isNameCharacter = [](char16_t c) {
         return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
                c == u'_' || c >= 0x80;
@@ -280,7 +279,7 @@ std::u16string_view longestNameRun(std::u16string_view form) {
         }
         begin = i + 1;
     }
-    return best.substr(0, longest);
+    return best;
 }
 
 // The block of a rule of the selector whose "{" the scanner has just yielded, read to its end.

@@ -108,6 +108,13 @@ static void addTopLevelRows() {
     QTest::newRow("the run in a selector list over lines") << ".a,¶.target¶{ color: blue }"
                                                            << ".target"
                                                            << "blue";
+    QTest::newRow("the run inside longer names") << ".navbar, table { color: green }¶a { color: blue }"
+                                                 << "a"
+                                                 << "blue";
+    QTest::newRow("a run longer than the pass looks for")
+        << ".abcdefghijklmnopqrs-x { color: green }¶.abcdefghijklmnopqrs { color: blue }"
+        << ".abcdefghijklmnopqrs"
+        << "blue";
     QTest::newRow("grouped, then sole") << "h1, .h1 { color: green }¶H1 { color: blue }"
                                         << "h1"
                                         << "blue";
