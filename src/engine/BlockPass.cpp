@@ -173,8 +173,8 @@ std::size_t BlockPass::firstSought(std::size_t base, std::uint64_t bits) const {
 // knows whether it stands in a declaration's value.
 void BlockPass::passComment(std::size_t at) {
     if (depth_ > 0) {
-        if (closesOnLine(at)) {
-            pos_ = commentEndAt_ + 2;
+        if (commentEnd_.closesOnLine(t_, at)) {
+            pos_ = commentEnd_.closerAt() + 2;
         } else {
             readUpTo(at);
         }
@@ -194,19 +194,6 @@ void BlockPass::readUpTo(std::size_t at) {
     reader_.passTo(at + 1);
     pos_ = reader_.at();
     depth_ = reader_.depth();
-}
-
-bool BlockPass::closesOnLine(std::size_t commentAt) {
-    const std::size_t from = commentAt + 2;
-    if (commentFrom_ == npos || from < commentFrom_ || from > commentEndAt_) {
-        std::size_t k = from;
-        while (k < t_.size() && !isLineBreak(t_[k]) && !(t_[k] == u'*' && k + 1 < t_.size() && t_[k + 1] == u'/')) {
-            ++k;
-        }
-        commentFrom_ = from;
-        commentEndAt_ = k;
-    }
-    return commentEndAt_ < t_.size() && t_[commentEndAt_] == u'*';
 }
 
 const BraceMarks& BlockPass::marksAt(std::size_t base) {

@@ -10,6 +10,7 @@
 // comment only outside a declaration's value), it brings a scanner of its own up to the place.
 #pragma once
 
+#include "engine/CommentLineEnd.h"
 #include "engine/CssScanner.h"
 #include "engine/StopIndex.h"
 
@@ -44,7 +45,6 @@ private:
     std::size_t soughtWithin(std::size_t begin, std::size_t end);
     void passComment(std::size_t at);
     void readUpTo(std::size_t at);
-    bool closesOnLine(std::size_t commentAt);
     const BraceMarks& marksAt(std::size_t base);
 
     std::u16string_view t_;
@@ -62,7 +62,7 @@ private:
 
     std::size_t stretchBase_ = npos;
     StopIndex::BraceStretch marks_{};
-    std::size_t commentFrom_ = npos, commentEndAt_ = npos; // the first "*/" or line break at or after commentFrom_
+    CommentLineEnd commentEnd_;
 };
 
 } // namespace css

@@ -116,8 +116,8 @@ std::size_t CssScanner::skipBlock() {
             i_ = close == npos ? s + 1 : close + 1;
         } else if (c == u'/') {
             if (s + 1 < n && t_[s + 1] == u'*') {
-                if (closesOnLine(s)) {
-                    i_ = commentEndAt_ + 2;
+                if (commentEnd_.closesOnLine(t_, s)) {
+                    i_ = commentEnd_.closerAt() + 2;
                 } else {
                     readUpTo(s);
                 }
@@ -220,7 +220,7 @@ void CssScanner::handle(std::size_t s) {
     const std::size_t n = t_.size();
     switch (t_[s]) {
     case u'/':
-        if (s + 1 < n && t_[s + 1] == u'*' && (mode_ != ScanMode::Value || closesOnLine(s))) {
+        if (s + 1 < n && t_[s + 1] == u'*' && (mode_ != ScanMode::Value || commentEnd_.closesOnLine(t_, s))) {
             openComment(s);
         } else {
             ordinary(s);
@@ -483,20 +483,6 @@ bool CssScanner::enclosed(std::size_t at) {
     }
     brackets_ = 0;
     return false;
-}
-
-// Whether the "/*" at `commentAt` is closed on its own line.
-bool CssScanner::closesOnLine(std::size_t commentAt) {
-    const std::size_t from = commentAt + 2;
-    if (commentFrom_ == npos || from < commentFrom_ || from > commentEndAt_) {
-        std::size_t k = from;
-        while (k < t_.size() && !isLineBreak(t_[k]) && !(t_[k] == u'*' && k + 1 < t_.size() && t_[k + 1] == u'/')) {
-            ++k;
-        }
-        commentFrom_ = from;
-        commentEndAt_ = k;
-    }
-    return commentEndAt_ < t_.size() && t_[commentEndAt_] == u'*';
 }
 
 bool CssScanner::whiteOnly(std::size_t from, std::size_t to) const {

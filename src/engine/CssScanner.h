@@ -14,6 +14,7 @@
 // integer (`LineState`), from which a scan of the next line can resume.
 #pragma once
 
+#include "engine/CommentLineEnd.h"
 #include "engine/StopIndex.h"
 
 #include <cstddef>
@@ -128,7 +129,6 @@ private:
     void closeBlock(std::size_t at);
     void semicolon(std::size_t at);
     bool enclosed(std::size_t at);
-    bool closesOnLine(std::size_t commentAt);
     bool whiteOnly(std::size_t from, std::size_t to) const;
     void ordinary(std::size_t at);
 
@@ -154,9 +154,9 @@ private:
 
     std::size_t brackets_ = 0; // brackets open on the current line
     std::size_t bracketOpen_ = 0;
-    std::size_t noBreakUpTo_ = 0;                          // no line break stands from bracketOpen_ to here
-    std::size_t closerFrom_ = npos, closerAt_ = npos;      // the first ")", "]" or line break at or after closerFrom_
-    std::size_t commentFrom_ = npos, commentEndAt_ = npos; // the first "*/" or line break at or after commentFrom_
+    std::size_t noBreakUpTo_ = 0;                     // no line break stands from bracketOpen_ to here
+    std::size_t closerFrom_ = npos, closerAt_ = npos; // the first ")", "]" or line break at or after closerFrom_
+    CommentLineEnd commentEnd_;
 };
 
 // The quote that closes the string opened by the quote at `at`, or npos when none stands on its line.
