@@ -39,6 +39,16 @@ QPushButton* button(const QString& caption, QWidget* parent) {
     return push;
 }
 
+// A text field of the bar; `keys` sees its keys first (Return, Esc).
+QLineEdit* field(const QString& name, const QString& placeholder, QWidget* parent, QObject* keys) {
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setPlaceholderText(placeholder);
+    edit->setMinimumWidth(90);
+    edit->installEventFilter(keys);
+    return edit;
+}
+
 QHBoxLayout* rowLayout(QWidget* row) {
     auto* layout = new QHBoxLayout(row);
     layout->setContentsMargins(4, 2, 4, 2);
@@ -56,11 +66,7 @@ FindBar::FindBar(CodeEditor* editor) : editor_(editor) {
 
     auto* searchRow = new QWidget(this);
     QHBoxLayout* layout = rowLayout(searchRow);
-    search_ = new QLineEdit(searchRow);
-    search_->setObjectName(u"findText"_s);
-    search_->setPlaceholderText(u"検索する文字列"_s);
-    search_->setMinimumWidth(90);
-    search_->installEventFilter(this);
+    search_ = field(u"findText"_s, u"検索する文字列"_s, searchRow, this);
     QPushButton* previous = button(u"前へ"_s, searchRow);
     QPushButton* next = button(u"次へ"_s, searchRow);
     case_ = new QCheckBox(u"大文字と小文字を区別"_s, searchRow);
@@ -108,11 +114,7 @@ FindBar::FindBar(CodeEditor* editor) : editor_(editor) {
 QWidget* FindBar::createReplaceRow() {
     replaceRow_ = new QWidget(this);
     QHBoxLayout* layout = rowLayout(replaceRow_);
-    replacement_ = new QLineEdit(replaceRow_);
-    replacement_->setObjectName(u"replaceText"_s);
-    replacement_->setPlaceholderText(u"置換後の文字列"_s);
-    replacement_->setMinimumWidth(90);
-    replacement_->installEventFilter(this);
+    replacement_ = field(u"replaceText"_s, u"置換後の文字列"_s, replaceRow_, this);
     QPushButton* replace = button(u"置換"_s, replaceRow_);
     QPushButton* all = button(u"すべて置換"_s, replaceRow_);
     layout->addWidget(replacement_, 1);
