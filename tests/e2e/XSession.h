@@ -3,6 +3,7 @@
 #pragma once
 
 #include <QDeadlineTimer>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
@@ -10,6 +11,13 @@
 #include <QThread>
 
 namespace quorvel::test {
+
+// The program keeps its files beside its executable, so each test runs a copy of it in a folder of its own: the
+// path of the copy of `program` in `folder`, or "" when it could not be made.
+inline QString copyProgramInto(const QString& folder, const QString& program) {
+    const QString executable = folder + QStringLiteral("/quorvel2");
+    return QFile::copy(program, executable) ? executable : QString();
+}
 
 // Runs one command to its end and returns what it printed, trimmed.
 inline QString run(const QString& program, const QStringList& arguments, const QProcessEnvironment& env) {

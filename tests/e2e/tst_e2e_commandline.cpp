@@ -112,8 +112,8 @@ void CommandLineTest::startsWithWindow() {
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString executable = folder.filePath(QStringLiteral("quorvel2"));
-    QVERIFY(QFile::copy(QStringLiteral(QUORVEL2_EXECUTABLE), executable));
+    const QString executable = quorvel::test::copyProgramInto(folder.path(), QStringLiteral(QUORVEL2_EXECUTABLE));
+    QVERIFY(!executable.isEmpty());
     for (const char* name : {"a.css", "b.css"}) {
         QFile file(folder.filePath(QString::fromLatin1(name)));
         QVERIFY(file.open(QIODevice::WriteOnly));

@@ -47,11 +47,10 @@ void EndToEndTest::cleanup() {
 }
 
 void EndToEndTest::windowMapsWithCaptionAndClosesFromMenu() {
-    // The program keeps its files beside its executable: give it a folder of its own.
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
-    const QString executable = folder.filePath(QStringLiteral("quorvel2"));
-    QVERIFY(QFile::copy(QStringLiteral(QUORVEL2_EXECUTABLE), executable));
+    const QString executable = quorvel::test::copyProgramInto(folder.path(), QStringLiteral(QUORVEL2_EXECUTABLE));
+    QVERIFY(!executable.isEmpty());
 
     const QProcessEnvironment env = x_->environment(folder.path());
     const QString window = x_->startProgram(program_, executable, env, startTimeoutMs);
