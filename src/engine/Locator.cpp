@@ -264,14 +264,10 @@ void findTarget(Location& location) {
 // that are no name characters, since the form never brings two names together. So a selector list whose text
 // does not hold the run so cannot hold the member. (The brace pass looks for at most its first 16 characters.)
 std::u16string_view longestNameRun(std::u16string_view form) {
-    const auto isNameCharacter = [](char16_t c) {
-        return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9') || c == u'-' ||
-               c == u'_' || c >= 0x80;
-    };
     std::u16string_view best;
     std::size_t begin = 0;
     for (std::size_t i = 0; i <= form.size(); ++i) {
-        if (i < form.size() && isNameCharacter(form[i])) {
+        if (i < form.size() && css::chars::isNameCharacter(form[i])) {
             continue;
         }
         if (i - begin > best.size()) {
