@@ -77,7 +77,7 @@ public:
     // A file is being read (a large one on a thread of its own, while the window keeps painting).
     bool isOpening() const { return opening_; }
 
-    // Shown without syntax colours: the text is too large to colour.
+    // Shown with syntax colours; false for a text too large to colour.
     bool isColoured() const { return coloured_; }
 
     // A line longer than this many characters is too long to edit.

@@ -390,8 +390,6 @@ void FindBar::showCount() {
     say(u"%1 件"_s.arg(matchCount_));
 }
 
-// Keys that the bar's fields leave (Return after it was handled, Page Up) end here: the bar lies inside the text
-// box, which would take them as typing.
 // The clear button's icon comes from the desktop's icon theme, which costs the window's start a few milliseconds
 // for a bar that starts hidden: the field takes it when the bar is first shown, before it is painted.
 void FindBar::showEvent(QShowEvent* event) {
@@ -399,6 +397,8 @@ void FindBar::showEvent(QShowEvent* event) {
     QWidget::showEvent(event);
 }
 
+// Keys that the bar's fields leave (Return after it was handled, Page Up) end here: the bar lies inside the text
+// box, which would take them as typing.
 void FindBar::keyPressEvent(QKeyEvent* event) {
     if (event->key() == Qt::Key_Escape)
         close();
