@@ -66,20 +66,14 @@ template <class Each> bool forEachPiece(QStringView text, Each each) {
 } // namespace
 
 bool fitsCp932(const QString& text) {
-    QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
-    return forEachPiece(text, [&encoder](QStringView piece) {
-        const QByteArray bytes = encoder.encode(piece);
-        if (encoder.hasError())
-            return false;
-        QString back;
-        return decodeAs(bytes, Encoding::Cp932, &back) && back == piece;
-    });
+    return encodeCp932IfFits(text, nullptr);
 }
 
 bool encodeCp932IfFits(const QString& text, QByteArray* bytes) {
     QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
     QByteArray encoded;
-    encoded.reserve(text.size() + text.size() / 8);
+    if (bytes)
+        encoded.reserve(text.size() + text.size() / 8);
     const bool fits = forEachPiece(text, [&](QStringView piece) {
         const QByteArray pieceBytes = encoder.encode(piece);
         if (encoder.hasError())
@@ -87,10 +81,11 @@ bool encodeCp932IfFits(const QString& text, QByteArray* bytes) {
         QString back;
         if (!decodeAs(pieceBytes, Encoding::Cp932, &back) || back != piece)
             return false;
-        encoded += pieceBytes;
+        if (bytes)
+            encoded += pieceBytes;
         return true;
     });
-    if (fits)
+    if (fits && bytes)
         *bytes = std::move(encoded);
     return fits;
 }

@@ -17,7 +17,7 @@ enum class LineStyle { CrLf, Lf };
 bool fitsCp932(const QString& text);
 
 // The code page 932 bytes of `text` into `bytes` when every character comes back unchanged through code page 932
-// (fitsCp932); false, and `bytes` unchanged, when not. One pass for the check and the bytes.
+// (fitsCp932); false, and `bytes` unchanged, when not. One pass for the check and the bytes; `bytes` may be null.
 bool encodeCp932IfFits(const QString& text, QByteArray* bytes);
 
 // The bytes of `text` in `encoding` (a byte-order mark first for Utf8Bom). Characters that code page 932 cannot
