@@ -844,9 +844,6 @@ void PanelTest::elementNamesIgnoreCase() {
     QCOMPARE(f.text.text(), QStringLiteral("ul { color : blue; }\r\n"));
 }
 
-QTEST_MAIN(PanelTest)
-#include "tst_panel.moc"
-
 void PanelTest::typedEditIsShownBeforeTheNextInput_data() {
     QTest::addColumn<QString>("next");
     QTest::addColumn<QString>("shownValue");
@@ -891,3 +888,6 @@ void PanelTest::typedEditIsShownBeforeTheNextInput() {
     QVERIFY(!f.panel->isDisplayPending());
     QCOMPARE(f.value.text(), shownValue);
 }
+
+QTEST_MAIN(PanelTest)
+#include "tst_panel.moc"

@@ -315,9 +315,6 @@ void CodeEditorTest::goToLine() {
     QVERIFY(editor_->isLineVisible(editor_->textCursor().position()));
 }
 
-QTEST_MAIN(CodeEditorTest)
-#include "tst_codeeditor.moc"
-
 void CodeEditorTest::keyRepaintsTheLinesItChanges_data() {
     QTest::addColumn<bool>("atLineEnd");
     QTest::addColumn<QString>("keys");
@@ -359,3 +356,6 @@ void CodeEditorTest::keyRepaintsTheLinesItChanges() {
         QVERIFY2(recorder.painted.boundingRect().bottom() <= place.bottom() + place.height(),
                  "more than the line and the one below it repainted");
 }
+
+QTEST_MAIN(CodeEditorTest)
+#include "tst_codeeditor.moc"
