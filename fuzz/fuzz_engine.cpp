@@ -173,6 +173,9 @@ void driveAll(const std::u16string& text, const std::u16string& selector, const 
     s = selector;
     std::u16string read = mdlCSS::GetStyleValue(t, s, property);
     check(read == t);
+    s = selector;
+    // The panel shows the value through findValueSource: it must read what GetStyleValue reads.
+    check(mdlCSS::findValueSource(text, s, property).value == read);
 
     t = text;
     s = selector;

@@ -69,7 +69,7 @@ std::u16string GetStyleValue(std::u16string& text, std::u16string& selector, con
     return text;
 }
 
-ValueSource findValueSource(const std::u16string& text, std::u16string& selector, const std::u16string& property) {
+ValueSource findValueSource(std::u16string_view text, std::u16string& selector, const std::u16string& property) {
     trimSpaces(selector);
     ValueSource source;
     if (selector.empty() || property.empty()) {
@@ -77,13 +77,16 @@ ValueSource findValueSource(const std::u16string& text, std::u16string& selector
     }
     const Location location = locate(text, selector, property);
     const css::Declaration* d = location.applyingDeclaration();
-    if (d == nullptr || location.applyingBlock == location.target) {
+    if (d == nullptr) {
+        return source;
+    }
+    source.value = text.substr(d->valueBegin, d->valueEnd - d->valueBegin);
+    if (location.applyingBlock == location.target) {
         return source;
     }
     const SheetBlock& block = location.blocks[location.applyingBlock];
     source.elsewhere = true;
-    source.selectorList =
-        runTogether(std::u16string_view(text).substr(block.listBegin, block.listEnd - block.listBegin));
+    source.selectorList = runTogether(text.substr(block.listBegin, block.listEnd - block.listBegin));
     source.line = lineOf(text, d->nameBegin);
     return source;
 }

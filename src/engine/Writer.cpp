@@ -305,7 +305,7 @@ void removeProperty(Changes& changes, View t, const Location& location) {
 
 } // namespace
 
-TextEdit setStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
+TextEdit setStyleEdit(std::u16string_view text, std::u16string& selector, const std::u16string& property,
                       const std::u16string& value) {
     trimSpaces(selector);
     if (selector.empty() || property.empty()) {

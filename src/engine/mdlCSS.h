@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace mdlCSS {
 
@@ -66,22 +67,24 @@ struct TextEdit {
 };
 
 // SetStyle's rules, but `text` is left untouched and the change is described instead.
-TextEdit setStyleEdit(const std::u16string& text, std::u16string& selector, const std::u16string& property,
+TextEdit setStyleEdit(std::u16string_view text, std::u16string& selector, const std::u16string& property,
                       const std::u16string& value);
 
 // The value of `property`'s applying declaration for `selector`, as it stands ("!important" included), trimmed
 // of blanks and line breaks, or "" when there is none. The result is also left in `text`.
 std::u16string GetStyleValue(std::u16string& text, std::u16string& selector, const std::u16string& property);
 
-// Where the value GetStyleValue reads stands, when it is not where edits go.
+// The value GetStyleValue reads, and where it stands when that is not where edits go: one reading of the text
+// for both, which leaves the text as it is.
 struct ValueSource {
+    std::u16string value;        // what GetStyleValue returns
     bool elsewhere = false;      // it stands in a group or in a block other than the one edits go to
     std::u16string selectorList; // that block's selector list, each run of blanks and line breaks one space
     std::size_t line = 0;        // the 1-based line of its declaration
 };
 
 // Trims `selector` in place like FindSelector.
-ValueSource findValueSource(const std::u16string& text, std::u16string& selector, const std::u16string& property);
+ValueSource findValueSource(std::u16string_view text, std::u16string& selector, const std::u16string& property);
 
 // "#RRGGBB" for a colour number with red in the lowest byte. Leaves `color` holding color / 16,777,216.
 std::u16string ColorToHex(std::uint32_t& color);

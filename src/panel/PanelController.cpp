@@ -286,7 +286,7 @@ void PanelController::writeDeclaration(const QString& value, bool collapse, bool
     std::u16string selector = toU16(controls_.selector.text());
     const std::u16string property = toU16(controls_.property.text());
     if (collapse) {
-        std::u16string text = controls_.text.u16Text(); // SetStyle changes its text
+        std::u16string text(controls_.text.u16Text()); // SetStyle changes its text
         // The collapse may change the text anywhere: the text box finds what changed.
         std::u16string newText = mdlCSS::SetStyle(text, selector, property, toU16(value));
         collapseBlankLines(newText);
@@ -305,9 +305,9 @@ void PanelController::ShowCurrentValue() {
 
     const std::u16string property = toU16(controls_.property.text());
     std::u16string selector = toU16(controls_.selector.text());
+    // One reading gives both the value (as GetStyleValue reads it) and where it comes from.
     const mdlCSS::ValueSource source = mdlCSS::findValueSource(controls_.text.u16Text(), selector, property);
-    std::u16string text = controls_.text.u16Text(); // GetStyleValue leaves its result in it
-    QString value = toQString(mdlCSS::GetStyleValue(text, selector, property));
+    QString value = toQString(source.value);
 
     if (controls_.unit.isShown() && value.size() >= 2)
         splitUnit(value);

@@ -16,6 +16,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 
 class QComboBox;
 class QPlainTextEdit;
@@ -82,8 +83,10 @@ public:
     QString text() const { return text_; }
     // The user can only read the text; nothing writes into it then.
     bool isReadOnly() const;
-    // The same text as the engine reads it, kept in step with text(), so that the engine reads it without a copy.
-    const std::u16string& u16Text() const { return u16Text_; }
+    // text() as the engine reads it, without a copy; good until the text next changes.
+    std::u16string_view u16Text() const {
+        return {reinterpret_cast<const char16_t*>(text_.constData()), static_cast<std::size_t>(text_.size())};
+    }
     // True while the Change of a new document (replaceAll) is raised; false for every edit of the text.
     bool isNewDocument() const { return newDocument_; }
     // An edit: only the changed span is replaced, in one undo step; caret and scroll are kept. Rule 3.
@@ -109,7 +112,6 @@ private:
     void watchDocument();
     void readWholeText();
     void takeWholeText(const QString& text);
-    void replaceInText(qsizetype position, qsizetype removed, const QString& inserted);
     void documentChanged(int position, int removed, int added);
     void textChanged();
     qsizetype textPosition(int documentPosition);
@@ -128,7 +130,6 @@ private:
     QPlainTextEdit* edit_;
     QTextDocument* document_ = nullptr; // the document text_ mirrors
     QString text_;                      // the document's text with CR LF line ends
-    std::u16string u16Text_;            // text_ again, for the engine
     int documentLength_ = 0;            // the characters of the document text_ stands for (CR LF counts once)
     bool lineSeparators_ = false;       // the document may hold a line break inside a block (U+2028, Shift+Return)
     bool changed_ = false;              // the text changed since the last Change

@@ -77,7 +77,6 @@ void TextBox::watchDocument() {
 void TextBox::readWholeText() {
     lineSeparators_ = false;
     text_ = withCrLf(document_->toRawText(), lineSeparators_);
-    u16Text_ = text_.toStdU16String();
     documentLength_ = document_->characterCount() - 1; // without the separator that closes every document
 }
 
@@ -103,7 +102,6 @@ void TextBox::takeWholeText(const QString& text) {
         return;
     }
     text_ = text;
-    u16Text_ = text.toStdU16String();
     documentLength_ = static_cast<int>(size - lineEnds);
     lineSeparators_ = false;
 }
@@ -134,15 +132,9 @@ void TextBox::documentChanged(int position, int removed, int added) {
     documentLength_ = length;
     // A change of formats alone (a highlighter's pass) leaves the text as it was.
     if (QStringView(text_).sliced(start, oldLength) != inserted) {
-        replaceInText(start, oldLength, inserted);
+        text_.replace(start, oldLength, inserted);
         textChanged();
     }
-}
-
-void TextBox::replaceInText(qsizetype position, qsizetype removed, const QString& inserted) {
-    text_.replace(position, removed, inserted);
-    u16Text_.replace(static_cast<std::size_t>(position), static_cast<std::size_t>(removed),
-                     reinterpret_cast<const char16_t*>(inserted.utf16()), static_cast<std::size_t>(inserted.size()));
 }
 
 void TextBox::textChanged() {
