@@ -242,11 +242,14 @@ int TextBox::documentPositionOf(qsizetype textPosition) const {
     return static_cast<int>(textPosition - low);
 }
 
-// Replaces [start, end) of the document through a copy of the caret's cursor in one edit block: the user's caret
-// and scroll position stay, and one undo step reverts it (or the previous setText's step with it).
+// Replaces [start, end) of the document in one edit block through a cursor of its own: the user's caret and
+// scroll position stay, and one undo step reverts it (or the previous setText's step with it). An undo puts the
+// caret where the edit block's cursor stood when the block began, so that cursor starts at the edit: undoing a
+// change made from the panel shows the change, not the place the caret had then.
 void TextBox::edit(int start, int end, const QString& inserted, bool joinPrevious) {
     const QScopedValueRollback editing(editing_, true);
-    QTextCursor cursor = edit_->textCursor();
+    QTextCursor cursor(document_);
+    cursor.setPosition(start);
     if (joinPrevious)
         cursor.joinPreviousEditBlock();
     else

@@ -274,7 +274,6 @@ void TextBoxTest::undoRightAfterSetTextRestoresOldText() {
     QTextCursor end = edit_->textCursor();
     end.movePosition(QTextCursor::End);
     edit_->setTextCursor(end);
-    const int caret = edit_->textCursor().position();
     box_->setText(QStringLiteral("A {\r\n  color : red;\r\n}\r\n"));
     changes_ = 0;
 
@@ -282,7 +281,7 @@ void TextBoxTest::undoRightAfterSetTextRestoresOldText() {
 
     QCOMPARE(box_->text(), typed); // the commit was one undo step
     QCOMPARE(changes_, 1);
-    QCOMPARE(edit_->textCursor().position(), caret);
+    QCOMPARE(edit_->textCursor().position(), 4); // where the undone line stood, not where the caret was
 }
 
 void TextBoxTest::setTextKeepsScrollPosition() {

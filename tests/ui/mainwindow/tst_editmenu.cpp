@@ -78,6 +78,8 @@ private slots:
     void findBarOpensFromAnyFieldAndEscReturns();
     void goToLine();
     void commitShowsItsLine();
+    void undoOfACommitPutsTheCaretAtItsLine_data();
+    void undoOfACommitPutsTheCaretAtItsLine();
     void keyboardFocusSaysHowTabWorks();
 
 private:
@@ -274,6 +276,36 @@ void EditMenuTest::commitShowsItsLine() {
     const auto mark = w.txtCSS()->decorations(quorvel::ui::DecorationLayer::CommitMark);
     QCOMPARE(mark.size(), 1);
     QCOMPARE(mark[0].cursor.blockNumber(), 301);
+}
+
+void EditMenuTest::undoOfACommitPutsTheCaretAtItsLine_data() {
+    QTest::addColumn<QString>("lastRule");
+    QTest::addColumn<int>("changedLine"); // 0-based
+    QTest::newRow("a value replaced") << u"P {\r\n  margin : 0;\r\n}\r\n"_s << 301;
+    QTest::newRow("a declaration inserted") << u"P {\r\n  color : red;\r\n}\r\n"_s << 301;
+    QTest::newRow("a block appended") << u"H1 {\r\n  color : red;\r\n}\r\n"_s << 303;
+}
+
+// The caret starts at the top and the changed line is far below it: undo brings the user to what it undid.
+void EditMenuTest::undoOfACommitPutsTheCaretAtItsLine() {
+    QFETCH(QString, lastRule);
+    QFETCH(int, changedLine);
+    Fixture& f = *f_;
+    frmMain& w = *f.window;
+    const QString before = ruleLines(100) + lastRule;
+    w.textBox().replaceAll(before);
+    QCOMPARE(w.txtCSS()->textCursor().position(), 0);
+    f.type(w.cmbStyle(0), u"P"_s);
+    f.choose(w.cmbStyle(1), u"margin"_s);
+    f.type(w.cmbStyle(2), u"7"_s);
+    QVERIFY(w.textBox().text() != before);
+
+    QTest::keyClick(w.cmbStyle(2)->lineEdit(), Qt::Key_Z, Qt::ControlModifier);
+
+    QCOMPARE(w.textBox().text(), before);
+    const QTextCursor caret = w.txtCSS()->textCursor();
+    QCOMPARE(caret.blockNumber(), changedLine);
+    QVERIFY(w.txtCSS()->isLineVisible(caret.position()));
 }
 
 void EditMenuTest::keyboardFocusSaysHowTabWorks() {
