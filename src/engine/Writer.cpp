@@ -242,16 +242,39 @@ void appendBlock(Changes& changes, View t, const Location& location, View select
     changes.insert(t.size(), std::move(added));
 }
 
+// Whether a declaration other than the applying one would apply, were the applying one not "!important": an
+// earlier "!important" one, or any later one.
+bool othersWouldApply(View t, const Location& location) {
+    for (std::size_t b = 0; b < location.blocks.size(); ++b) {
+        const std::vector<css::Declaration>& declarations = location.blocks[b].declarations;
+        for (std::size_t i = 0; i < declarations.size(); ++i) {
+            if (b == location.applyingBlock && i == location.applying) {
+                continue;
+            }
+            const bool later = b > location.applyingBlock || (b == location.applyingBlock && i > location.applying);
+            const css::Declaration& d = declarations[i];
+            if (later || isImportant(t.substr(d.valueBegin, d.valueEnd - d.valueBegin))) {
+                return true;
+            }
+        }
+    }
+    return false;
+}
+
+// A value that replaces an "!important" declaration takes the mark too, so that the edit takes effect, unless it
+// has it already. In place, the mark goes only where nothing else would then apply: a value typed key by key over
+// a group's "!important" is written with the mark in a block of its own and then replaced there.
 void setValue(Changes& changes, View t, const Location& location, View selector, View property, View value) {
     const css::Declaration* applying = location.applyingDeclaration();
-    if (applying != nullptr && location.blocks[location.applyingBlock].sole) {
-        replaceValue(changes, t, *applying, value);
-        return;
-    }
+    const bool inPlace = applying != nullptr && location.blocks[location.applyingBlock].sole;
     std::u16string written(value);
     if (applying != nullptr && isImportant(t.substr(applying->valueBegin, applying->valueEnd - applying->valueBegin)) &&
-        !isImportant(value)) {
+        !isImportant(value) && (!inPlace || othersWouldApply(t, location))) {
         written += u" !important";
+    }
+    if (inPlace) {
+        replaceValue(changes, t, *applying, written);
+        return;
     }
     if (location.target == npos) {
         appendBlock(changes, t, location, selector, declarationLine(property, written));

@@ -48,8 +48,9 @@ Pos FindProperty(const std::u16string& text, std::u16string& selector, const std
 // - otherwise a new block "selector {", the declaration line, "}" is appended, on a line of its own (after a line
 //   break where the text does not end with one, and after closing what the text leaves open).
 // A value replaced in place is written after its ":" and one space, up to the ";" or "}" that ends it; line
-// breaks and comments after the value stay. Where the applying declaration is marked "!important" and the value
-// goes anywhere other than in place of it, " !important" is added unless the value already has it.
+// breaks and comments after the value stay. Where the applying declaration is marked "!important", " !important"
+// is added unless the value already has it: wherever the value goes other than in place of it, and in place of it
+// where another declaration would apply without the mark (an earlier "!important" one, or any later one).
 // The empty value removes the property's declarations from the selector's sole blocks (never from a group),
 // with their lines when nothing else stands on them, and a sole block left with nothing but blanks goes.
 // A selector that the new block could not hold as a rule (a brace, ";", an open bracket or quote) changes

@@ -372,6 +372,12 @@ static void addLetterCaseRows() {
 // !important.
 static void addImportantRows() {
     row("important in place", "a·{¶··color:·red·!important;¶}¶", "a", "color", "blue", "a·{¶··color:·blue;¶}¶");
+    row("important in place, before a later one", "a·{·color:·red·!important;·}¶a·{·color:·blue;·}¶", "a", "color",
+        "green", "a·{·color:·green·!important;·}¶a·{·color:·blue;·}¶");
+    row("important in place, after a group's", "a,·b·{·color:·red·!important;·}¶a·{·color:·blue·!important;·}¶", "a",
+        "color", "green", "a,·b·{·color:·red·!important;·}¶a·{·color:·green·!important;·}¶");
+    row("important in place, after an earlier plain one", "a·{·color:·red;·}¶a·{·color:·blue·!important;·}¶", "a",
+        "color", "green", "a·{·color:·red;·}¶a·{·color:·green;·}¶");
     row("important carried to the later sole block", "a,·b·{¶··color:·red·!important;¶}¶a·{¶··color:·blue;¶}¶", "a",
         "color", "green", "a,·b·{¶··color:·red·!important;¶}¶a·{¶··color:·green·!important;¶}¶");
     row("important carried to a new block", "a,·b·{·color:·red·!important·}¶", "a", "color", "green",
@@ -385,7 +391,7 @@ static void addDuplicateRows() {
     row("duplicates: the last one", "a·{¶··color:·red;¶··color:·blue;¶}¶", "a", "color", "green",
         "a·{¶··color:·red;¶··color:·green;¶}¶");
     row("duplicates: the important one", "a·{¶··color:·red·!important;¶··color:·blue;¶}¶", "a", "color", "green",
-        "a·{¶··color:·green;¶··color:·blue;¶}¶");
+        "a·{¶··color:·green·!important;¶··color:·blue;¶}¶");
     row("duplicates: all removed", "a·{¶··color:·red;¶··color:·blue;¶}¶", "a", "color", "", "");
     row("list over lines, a new block", "button,¶input·{¶··margin:·0;¶}¶", "input", "margin", "4px",
         "button,¶input·{¶··margin:·0;¶}¶input·{¶··margin·:·4px;¶}¶");
