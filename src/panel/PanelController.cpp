@@ -8,9 +8,12 @@
 #include "catalog/Catalog.h"
 #include "engine/mdlCSS.h"
 
+#include <QScopedValueRollback>
+
 #include <array>
 #include <cstdint>
 #include <optional>
+#include <utility>
 
 namespace quorvel::panel {
 
@@ -84,6 +87,7 @@ PanelController::PanelController(PanelControls controls, CommonDialog& dialog, s
 
 void PanelController::textChanged() {
     ++textChanges_;
+    keepTypedValue_ = writingValue_;
     if (controls_.text.isNewDocument())
         ShowCurrentValue();
     else
@@ -285,6 +289,7 @@ void PanelController::writeDeclaration(const QString& value, bool collapse, bool
         return; // a text shown only to be read is never changed, whatever asks
     std::u16string selector = toU16(controls_.selector.text());
     const std::u16string property = toU16(controls_.property.text());
+    const QScopedValueRollback writing(writingValue_, !value.isEmpty());
     if (collapse) {
         std::u16string text(controls_.text.u16Text()); // SetStyle changes its text
         // The collapse may change the text anywhere: the text box finds what changed.
@@ -309,11 +314,16 @@ void PanelController::ShowCurrentValue() {
     const mdlCSS::ValueSource source = mdlCSS::findValueSource(controls_.text.u16Text(), selector, property);
     QString value = toQString(source.value);
 
-    if (controls_.unit.isShown() && value.size() >= 2)
-        splitUnit(value);
-    // A space the user is typing inside a value ("1px solid", "'MS Gothic'") must not be taken away.
-    if (trimmedBlanks(controls_.value.text()) != trimmedBlanks(value))
-        controls_.value.setText(value);
+    // What the commit of a typed value wrote may differ from the keys (an "!important" the engine adds so that
+    // the edit takes effect); the next key goes on from the keys, never from what the engine made of them.
+    // An emptied value shows what still applies.
+    if (!std::exchange(keepTypedValue_, false)) {
+        if (controls_.unit.isShown() && value.size() >= 2)
+            splitUnit(value);
+        // A space the user is typing inside a value ("1px solid", "'MS Gothic'") must not be taken away.
+        if (trimmedBlanks(controls_.value.text()) != trimmedBlanks(value))
+            controls_.value.setText(value);
+    }
     showValueSource(source);
 }
 

@@ -47,7 +47,8 @@ public:
 
     // Shows the value the text holds for the selector and the property box's texts: reads it with GetStyleValue,
     // moves a known unit at its end into the unit box when that box is shown, and puts the rest into the value box
-    // unless the box already holds it apart from leading and trailing blanks; the value box's tooltip says where
+    // unless the box already holds it apart from leading and trailing blanks, or the text's last change was the
+    // commit of a value typed or chosen, which the boxes keep as it is; the value box's tooltip says where
     // the value comes from when edits would go elsewhere. The Change events this raises only
     // keep the value's description in step: nothing is written into the text while it runs. Runs after each
     // selector, property and value event and after a new document at once; after an edit of the text (typed, or
@@ -103,6 +104,8 @@ private:
     bool valueInfoIsMeaning_ = false;        // the value label shows a keyword's meaning
     CommitMerge commitMerge_;
     QString valueSource_;
+    bool writingValue_ = false;   // a commit of a value that is not empty is writing into the text
+    bool keepTypedValue_ = false; // the text's last change was that commit: its display leaves the value as typed
 };
 
 } // namespace quorvel::panel

@@ -78,6 +78,8 @@ private slots:
     void elementNamesIgnoreCase();
     void typedEditIsShownBeforeTheNextInput_data();
     void typedEditIsShownBeforeTheNextInput();
+    void keysTypedStayWhatTheUserTyped_data();
+    void keysTypedStayWhatTheUserTyped();
 
 private:
     std::unique_ptr<PanelFixture> f_;
@@ -887,6 +889,43 @@ void PanelTest::typedEditIsShownBeforeTheNextInput() {
     QCoreApplication::processEvents();
     QVERIFY(!f.panel->isDisplayPending());
     QCOMPARE(f.value.text(), shownValue);
+}
+
+void PanelTest::keysTypedStayWhatTheUserTyped_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("selector");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("keys");
+    QTest::addColumn<QString>("appended");
+    QTest::newRow("a length over a group's !important")
+        << QStringLiteral(".a, .hidden { width: 1px !important; }\r\n") << QStringLiteral(".hidden")
+        << QStringLiteral("width") << QStringLiteral("20")
+        << QStringLiteral(".hidden {\r\n  width : 20px !important;\r\n}\r\n");
+    QTest::newRow("a colour over a group's !important")
+        << QStringLiteral("h3, .x { color: red !important; }\r\n") << QStringLiteral("h3") << QStringLiteral("color")
+        << QStringLiteral("blue") << QStringLiteral("h3 {\r\n  color : blue !important;\r\n}\r\n");
+}
+
+// The engine writes more than was typed ("!important", so that the edit takes effect); the value box keeps the
+// keys as typed, so that each key goes on from them and not from what the engine wrote.
+void PanelTest::keysTypedStayWhatTheUserTyped() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, selector);
+    QFETCH(QString, property);
+    QFETCH(QString, keys);
+    QFETCH(QString, appended);
+    PanelFixture& f = *f_;
+    f.load(sheet);
+    f.type(f.selectorBox, selector);
+    f.choose(f.propertyBox, property);
+
+    f.type(f.valueBox, keys);
+
+    QCOMPARE(f.text.text(), sheet + appended);
+    QCOMPARE(f.value.text(), keys);
+    QCoreApplication::processEvents();
+    QCOMPARE(f.value.text(), keys);
+    QCOMPARE(f.text.text(), sheet + appended);
 }
 
 QTEST_MAIN(PanelTest)
