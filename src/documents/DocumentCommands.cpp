@@ -298,7 +298,7 @@ bool DocumentCommands::openFile(const QString& path, const EncodingChoice& choic
 // line, or a very large text, is shown without colours.
 void DocumentCommands::putText(const QString& text) {
     readOnly_ = css::longestLine(view(text)) > longLine;
-    coloured_ = !readOnly_ && text.size() < largeText;
+    coloured_ = !readOnly_ && text.size() < largeTextSize_;
     host_.setTextView({readOnly_, coloured_});
     host_.replaceText(text);
 }

@@ -83,8 +83,10 @@ public:
     // A line longer than this many characters is too long to edit.
     static constexpr std::size_t longLine = 20000;
     // From this many characters on a text is shown without colours: they would cost the text box several times
-    // the memory of the text itself.
+    // the memory of the text itself. A test may lower it for the document commands it makes.
     static constexpr qsizetype largeText = qsizetype(4) * 1024 * 1024;
+    qsizetype largeTextSize() const { return largeTextSize_; }
+    void setLargeTextSize(qsizetype characters) { largeTextSize_ = characters; }
 
 private:
     bool chooseSaveEncoding(const QString& text, fileio::Encoding* encoding);
@@ -112,6 +114,7 @@ private:
     bool readOnly_ = false;
     bool coloured_ = true;
     bool opening_ = false;
+    qsizetype largeTextSize_ = largeText;
 };
 
 } // namespace quorvel::documents

@@ -39,6 +39,8 @@ const QString welcomeText = u"Onra. Quorvel 2 へようこそ。"_s;
 const QString maximizedKey = u"window/maximized"_s;
 const QString tabHintText = u"Tab で字下げ、Ctrl+Tab で次の項目へ移動します。"_s;
 const QString pickingText = u"ページの要素をクリックすると、そのセレクタを選びます。（Esc で終了）"_s;
+// The lines to a block of the document for a text without colours (see TextPieces).
+constexpr int linesPerBlock = 64;
 
 // The View menu: one entry per view code, in the menu's order (the codes' own order).
 struct ViewEntry {
@@ -796,11 +798,15 @@ void frmMain::replaceText(const QString& text) {
     // A large text goes in a piece at a time, the window painting and saying how far it has come in between;
     // the keyboard and the mouse wait, as they do while the file is read.
     quorvel::ui::TextBox::Pieces pieces;
-    if (text.size() >= quorvel::documents::DocumentCommands::largeText)
+    if (text.size() >= documents_->largeTextSize())
         pieces.afterPiece = [this, total = text.size()](qsizetype inserted) {
             platform_.setStatusText(u"テキストを表示しています… %1%"_s.arg(inserted * 100 / total));
             QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
         };
+    // Without colours, the lines go several to a block of the document, which then takes a fraction of the
+    // memory; the colours are kept per block, so a coloured text keeps one line a block.
+    if (!nextView_.coloured && !nextView_.readOnly)
+        pieces.linesPerBlock = linesPerBlock;
     colours_->takeNewText([&] { textBox_->replaceAll(text, whileEmpty, pieces); }, nextView_.coloured);
     nextView_ = {};
 }

@@ -26,6 +26,8 @@ class QPushButton;
 
 namespace quorvel::ui {
 
+class LineMap;
+
 class ComboBox : public QObject {
     Q_OBJECT
 public:
@@ -65,10 +67,12 @@ private:
 };
 
 // How TextBox::replaceAll puts a large text in: about `pieceSize` characters of whole lines at a time, telling
-// `afterPiece` how many characters are in after each, so that the window can say how far it has come and paint.
+// `afterPiece` how many characters are in after each, so that the window can say how far it has come and paint;
+// with `linesPerBlock` lines to a block of the document (see LineMap), which a text without colours can take.
 struct TextPieces {
     std::function<void(qsizetype inserted)> afterPiece;
     qsizetype pieceSize = qsizetype(256) * 1024;
+    int linesPerBlock = 1;
 };
 
 class TextBox : public QObject {
@@ -114,8 +118,7 @@ private:
     void takeWholeText(const QString& text);
     void documentChanged(int position, int removed, int added);
     void textChanged();
-    qsizetype textPosition(int documentPosition);
-    qsizetype lineSeparatorsBefore(int documentPosition);
+    qsizetype textPosition(int documentPosition) const;
     struct Span {
         qsizetype position;
         qsizetype removed;
@@ -129,9 +132,9 @@ private:
     void insertWholeText(const QString& text, const Pieces& pieces);
     QPlainTextEdit* edit_;
     QTextDocument* document_ = nullptr; // the document text_ mirrors
+    LineMap* lines_ = nullptr;          // its lines
     QString text_;                      // the document's text with CR LF line ends
     int documentLength_ = 0;            // the characters of the document text_ stands for (CR LF counts once)
-    bool lineSeparators_ = false;       // the document may hold a line break inside a block (U+2028, Shift+Return)
     bool changed_ = false;              // the text changed since the last Change
     bool editing_ = false;              // our own edit: its Change is raised by the call that made it
     bool replacing_ = false;            // a new document: read whole once it is in

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "LineMap.h"
 
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -22,11 +23,10 @@ bool isLineBreak(QChar ch) {
 
 // The document's characters as text() has them: every line break, between blocks or inside one, becomes CR LF.
 // toPlainText() would also turn no-break spaces into spaces; the raw characters keep every one.
-QString withCrLf(const QString& raw, bool& sawLineSeparator) {
+QString withCrLf(const QString& raw) {
     const auto lineBreaks = std::count_if(raw.cbegin(), raw.cend(), isLineBreak);
     if (lineBreaks == 0)
         return raw;
-    sawLineSeparator = sawLineSeparator || raw.contains(QChar::LineSeparator);
     QString text(raw.size() + lineBreaks, Qt::Uninitialized);
     QChar* out = text.data();
     for (const QChar ch : raw) {
@@ -38,6 +38,23 @@ QString withCrLf(const QString& raw, bool& sawLineSeparator) {
         }
     }
     return text;
+}
+
+// The piece of the text as the document takes it with `linesPerBlock` lines to a block: every CR LF but each
+// `linesPerBlock`-th becomes a line break inside the block. `lineEnds` counts the line ends of the pieces so far.
+QString packed(QStringView piece, int linesPerBlock, qsizetype& lineEnds) {
+    QString out(piece.size(), Qt::Uninitialized);
+    QChar* to = out.data();
+    for (qsizetype i = 0; i < piece.size(); ++i) {
+        if (piece[i] == u'\r' && i + 1 < piece.size() && piece[i + 1] == u'\n' && ++lineEnds % linesPerBlock != 0) {
+            *to++ = QChar::LineSeparator;
+            ++i;
+        } else {
+            *to++ = piece[i];
+        }
+    }
+    out.truncate(to - out.constData());
+    return out;
 }
 
 // How many characters of `text`, from `from`, stand for `count` characters of the document (a CR LF is one), or
@@ -70,13 +87,13 @@ void TextBox::watchDocument() {
     if (document_)
         disconnect(document_, nullptr, this, nullptr);
     document_ = edit_->document();
+    lines_ = &LineMap::of(document_); // follows each change before this reads it
     connect(document_, &QTextDocument::contentsChange, this, &TextBox::documentChanged);
     readWholeText();
 }
 
 void TextBox::readWholeText() {
-    lineSeparators_ = false;
-    text_ = withCrLf(document_->toRawText(), lineSeparators_);
+    text_ = withCrLf(document_->toRawText());
     documentLength_ = document_->characterCount() - 1; // without the separator that closes every document
 }
 
@@ -103,7 +120,6 @@ void TextBox::takeWholeText(const QString& text) {
     }
     text_ = text;
     documentLength_ = static_cast<int>(size - lineEnds);
-    lineSeparators_ = false;
 }
 
 // Applies one change of the document to text_: only the changed span is read, so an edit costs what it changed.
@@ -128,7 +144,7 @@ void TextBox::documentChanged(int position, int removed, int added) {
     QTextCursor span(document_);
     span.setPosition(position);
     span.setPosition(position + added, QTextCursor::KeepAnchor);
-    const QString inserted = withCrLf(span.selectedText(), lineSeparators_);
+    const QString inserted = withCrLf(span.selectedText());
     documentLength_ = length;
     // A change of formats alone (a highlighter's pass) leaves the text as it was.
     if (QStringView(text_).sliced(start, oldLength) != inserted) {
@@ -143,30 +159,9 @@ void TextBox::textChanged() {
 }
 
 // Where a position of the document stands in text_: one character more for every line break before it.
-qsizetype TextBox::textPosition(int documentPosition) {
-    const QTextBlock block = document_->findBlock(documentPosition);
-    if (!block.isValid())
-        return -1;
-    const qsizetype at = documentPosition + block.blockNumber();
-    return lineSeparators_ ? at + lineSeparatorsBefore(documentPosition) : at;
-}
-
-// Breaks inside a block (Shift+Return) are rare and not indexed: counting them walks the document. Once none is
-// left, positions are found without the walk again.
-qsizetype TextBox::lineSeparatorsBefore(int documentPosition) {
-    qsizetype before = 0;
-    qsizetype total = 0;
-    for (QTextBlock block = document_->begin(); block.isValid(); block = block.next()) {
-        const QString inBlock = block.text();
-        for (qsizetype i = inBlock.indexOf(QChar::LineSeparator); i >= 0;
-             i = inBlock.indexOf(QChar::LineSeparator, i + 1)) {
-            ++total;
-            if (block.position() + i < documentPosition)
-                ++before;
-        }
-    }
-    lineSeparators_ = total > 0;
-    return before;
+qsizetype TextBox::textPosition(int documentPosition) const {
+    const int line = lines_->lineAt(documentPosition);
+    return line < 0 ? -1 : documentPosition + qsizetype(line);
 }
 
 bool TextBox::isReadOnly() const {
@@ -225,16 +220,14 @@ TextBox::Span TextBox::differingSpan(const QString& oldText, const QString& newT
     return {prefix, oldText.size() - suffix - prefix};
 }
 
-// The document position of a position in text_ that is not inside a CR LF. Block n begins n characters later in
-// text_ than in the document (one LF more per line end before it), so the block is found by bisection.
+// The document position of a position in text_ that is not inside a CR LF. Line n begins n characters later in
+// text_ than in the document (one LF more per line end before it), so the line is found by bisection.
 int TextBox::documentPositionOf(qsizetype textPosition) const {
-    if (lineSeparators_)
-        return documentPosition(text_, 0, textPosition, 0); // breaks inside blocks shift it further: count
     int low = 0;
-    int high = document_->blockCount() - 1;
+    int high = lines_->lineCount() - 1;
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
-        if (document_->findBlockByNumber(middle).position() + middle <= textPosition)
+        if (lines_->lineStart(middle) + middle <= textPosition)
             low = middle;
         else
             high = middle - 1;
@@ -282,15 +275,18 @@ bool TextBox::nothingChangedSinceSetText() const {
 
 void TextBox::replaceAll(const QString& text, const std::function<void()>& whileEmpty, const Pieces& pieces) {
     const QString old = text_;
+    const bool packing = pieces.linesPerBlock > 1;
     {
         const QScopedValueRollback editing(editing_, true);
         const QScopedValueRollback replacing(replacing_, true);
+        lines_->beginNewText();
         edit_->clear(); // a new document: caret to the start, undo history cleared
         if (whileEmpty)
             whileEmpty();
         insertWholeText(text, pieces);
     }
     takeWholeText(text);
+    lines_->endNewText(packing || text.contains(QChar::LineSeparator));
     changed_ = false;
     ++revision_;
     undoStepsAfterSetText_ = -1;
@@ -308,18 +304,22 @@ void TextBox::insertWholeText(const QString& text, const Pieces& pieces) {
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);
-    if (!pieces.afterPiece) {
+    const bool packing = pieces.linesPerBlock > 1;
+    if (!pieces.afterPiece && !packing) {
         end.insertText(text);
     } else {
+        qsizetype lineEnds = 0;
         for (qsizetype at = 0; at < text.size();) {
             qsizetype next = std::min(text.size(), at + std::max<qsizetype>(1, pieces.pieceSize));
             if (const qsizetype lineEnd = text.indexOf(u'\n', next - 1); next < text.size() && lineEnd >= 0)
                 next = lineEnd + 1;
             else
                 next = text.size();
-            end.insertText(QStringView(text).sliced(at, next - at).toString());
+            const QStringView piece = QStringView(text).sliced(at, next - at);
+            end.insertText(packing ? packed(piece, pieces.linesPerBlock, lineEnds) : piece.toString());
             at = next;
-            pieces.afterPiece(at);
+            if (pieces.afterPiece)
+                pieces.afterPiece(at);
         }
     }
     document->setUndoRedoEnabled(undo);

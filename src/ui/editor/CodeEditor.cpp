@@ -1,6 +1,7 @@
 #include "CodeEditor.h"
 
 #include "ColorMarks.h"
+#include "ui/controls/LineMap.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -36,13 +37,12 @@ QTextEdit::ExtraSelection lineSelection(const QTextCursor& at, const QColor& bac
     return selection;
 }
 
-// The blocks a selection covers; a selection that ends at the very start of a line leaves that line out.
-std::pair<QTextBlock, QTextBlock> selectedBlocks(const QTextCursor& cursor) {
-    const QTextDocument* document = cursor.document();
-    const QTextBlock first = document->findBlock(cursor.selectionStart());
-    QTextBlock last = document->findBlock(cursor.selectionEnd());
-    if (last != first && cursor.selectionEnd() == last.position())
-        last = last.previous();
+// The lines a selection covers; a selection that ends at the very start of a line leaves that line out.
+std::pair<int, int> selectedLines(const QTextCursor& cursor, const LineMap& lines) {
+    const int first = lines.lineAt(cursor.selectionStart());
+    int last = lines.lineAt(cursor.selectionEnd());
+    if (last != first && cursor.selectionEnd() == lines.lineStart(last))
+        --last;
     return {first, last};
 }
 
@@ -84,6 +84,7 @@ private:
 CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     auto* text = new QTextDocument(this);
     text->setDocumentLayout(new LineLayout(text));
+    lines_ = &LineMap::of(text);
     setDocument(text);
     lineNumberArea_ = new LineNumberArea(this);
 
@@ -108,7 +109,7 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
             [this](const QVariant& value) { setMarkStrength(value.toDouble()); });
     connect(markFade_, &QVariantAnimation::finished, this, [this] { setMarkStrength(0.0); });
 
-    connect(this, &QPlainTextEdit::blockCountChanged, this, &CodeEditor::updateMargins);
+    connect(lines_, &LineMap::lineCountChanged, this, &CodeEditor::updateMargins);
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::updateLineNumberArea);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::highlightCurrentLine);
     connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CodeEditor::reportVisibleLines);
@@ -140,7 +141,7 @@ void CodeEditor::addBottomPanel(QWidget* panel) {
 
 int CodeEditor::lineNumberAreaWidth() const {
     int digits = 1;
-    for (int count = std::max({1, blockCount(), reservedLines_}); count >= 10; count /= 10)
+    for (int count = std::max({1, lines_->lineCount(), reservedLines_}); count >= 10; count /= 10)
         ++digits;
     digits = std::max(digits, 2); // the margin does not jump while the first lines are typed
     return fontMetrics().horizontalAdvance(QLatin1Char('9')) * digits + 10;
@@ -188,21 +189,43 @@ void CodeEditor::paintLineNumbers(QPaintEvent* event) {
     painter.setFont(font());
     const QColor number = mixed(colors.color(QPalette::Base), colors.color(QPalette::Text), 0.45);
     const QColor currentNumber = colors.color(QPalette::Text);
-    const int currentBlock = textCursor().blockNumber();
     const int width = lineNumberArea_->width() - 6;
     const int lineHeight = fontMetrics().height();
+    for (const NumberedRow& row : numberedRows(event->rect().top(), event->rect().bottom())) {
+        painter.setPen(row.current ? currentNumber : number);
+        painter.drawText(0, row.top, width, lineHeight, Qt::AlignRight, QString::number(row.line));
+    }
+}
 
+// One number for each line of the text, on the row where it begins: a block may hold several lines, and a line
+// wrapped into several rows is numbered once.
+QList<CodeEditor::NumberedRow> CodeEditor::numberedRows(int fromY, int toY) const {
+    QList<NumberedRow> rows;
+    const int currentLine = lines_->lineAt(textCursor().position());
     QTextBlock block = firstVisibleBlock();
     auto top = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top());
-    while (block.isValid() && top <= event->rect().bottom()) {
+    while (block.isValid() && top <= toY) {
         const auto bottom = top + static_cast<int>(blockBoundingRect(block).height());
-        if (block.isVisible() && bottom >= event->rect().top()) {
-            painter.setPen(block.blockNumber() == currentBlock ? currentNumber : number);
-            painter.drawText(0, top, width, lineHeight, Qt::AlignRight, QString::number(block.blockNumber() + 1));
+        if (block.isVisible() && bottom >= fromY) {
+            const QTextLayout* layout = block.layout();
+            const std::vector<int> breaks = layout->lineCount() > 1 ? LineMap::breaksIn(block) : std::vector<int>();
+            const int firstLine = lines_->lineAt(block.position());
+            for (int i = 0; i < layout->lineCount(); ++i) {
+                const QTextLine row = layout->lineAt(i);
+                const int rowTop = top + static_cast<int>(row.y());
+                const int start = row.textStart();
+                const auto after = std::lower_bound(breaks.cbegin(), breaks.cend(), start);
+                if (rowTop > toY || rowTop + static_cast<int>(row.height()) < fromY ||
+                    (start != 0 && (after == breaks.cend() || *after != start)))
+                    continue; // out of the area, or a wrapped row
+                const int line = firstLine + (start == 0 ? 0 : static_cast<int>(after - breaks.cbegin()) + 1);
+                rows.append({line + 1, rowTop, line == currentLine});
+            }
         }
         block = block.next();
         top = bottom;
     }
+    return rows;
 }
 
 void CodeEditor::paintEvent(QPaintEvent* event) {
@@ -248,9 +271,9 @@ void CodeEditor::highlightCurrentLine() {
         lineSelection(textCursor(), currentLineColor())};
     applyDecorations();
     // The current line's number is drawn darker: the margin changes only when the caret moves to another line.
-    const int block = textCursor().blockNumber();
-    if (block != currentBlock_) {
-        currentBlock_ = block;
+    const int line = lines_->lineAt(textCursor().position());
+    if (line != currentLine_) {
+        currentLine_ = line;
         lineNumberArea_->update();
     }
 }
@@ -261,19 +284,33 @@ void CodeEditor::showChangeAt(int position) {
         return;
     if (!isLineVisible(position)) {
         const int visibleLines = std::max(1, viewport()->height() / std::max(1, fontMetrics().lineSpacing()));
-        verticalScrollBar()->setValue(block.firstLineNumber() - visibleLines / 2);
+        const QTextLine row = rowOf(position);
+        const int rowInBlock = row.isValid() ? row.lineNumber() : 0;
+        verticalScrollBar()->setValue(block.firstLineNumber() + rowInBlock - visibleLines / 2);
     }
-    markCursor_ = QTextCursor(block);
+    markCursor_ = QTextCursor(document());
+    markCursor_.setPosition(lines_->lineStart(lines_->lineAt(position)));
     markFade_->stop();
     setMarkStrength(1.0);
     markFade_->start();
+}
+
+// The row of the layout that `position` stands in, laid out first if its block is not yet.
+QTextLine CodeEditor::rowOf(int position) const {
+    const QTextBlock block = document()->findBlock(position);
+    if (!block.isValid())
+        return {};
+    blockBoundingRect(block);
+    return block.layout()->lineForTextPosition(position - block.position());
 }
 
 bool CodeEditor::isLineVisible(int position) const {
     const QTextBlock block = document()->findBlock(position);
     if (!block.isValid())
         return false;
-    const QRectF place = blockBoundingGeometry(block).translated(contentOffset());
+    QRectF place = blockBoundingGeometry(block).translated(contentOffset());
+    if (const QTextLine row = rowOf(position); row.isValid())
+        place = QRectF(place.left(), place.top() + row.y(), place.width(), row.height());
     return place.top() >= 0 && place.bottom() <= viewport()->height();
 }
 
@@ -288,12 +325,21 @@ void CodeEditor::setMarkStrength(double strength) {
 }
 
 void CodeEditor::goToLine(int line) {
-    const QTextBlock block = document()->findBlockByNumber(std::clamp(line, 1, blockCount()) - 1);
-    setTextCursor(QTextCursor(block));
-    if (!isLineVisible(block.position()))
+    QTextCursor start(document());
+    start.setPosition(lines_->lineStart(line - 1));
+    setTextCursor(start);
+    if (!isLineVisible(start.position()))
         centerCursor();
     else
         ensureCursorVisible();
+}
+
+int CodeEditor::lineCount() const {
+    return lines_->lineCount();
+}
+
+int CodeEditor::currentLine() const {
+    return lines_->lineAt(textCursor().position()) + 1;
 }
 
 void CodeEditor::keyPressEvent(QKeyEvent* event) {
@@ -321,51 +367,55 @@ void CodeEditor::keyPressEvent(QKeyEvent* event) {
     QPlainTextEdit::keyPressEvent(event);
 }
 
-// Indenting keeps whole lines selected, so that Tab and Shift+Tab can be pressed again.
+// Where `line` ends: before the line break after it, or at the document's end.
+int CodeEditor::lineEnd(int line) const {
+    return line + 1 < lines_->lineCount() ? lines_->lineStart(line + 1) - 1 : document()->characterCount() - 1;
+}
+
+void CodeEditor::selectLines(int first, int last) {
+    QTextCursor selection(document());
+    selection.setPosition(lines_->lineStart(first));
+    selection.setPosition(lineEnd(last), QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+}
+
+// Indenting keeps whole lines selected, so that Tab and Shift+Tab can be pressed again. The lines are edited from
+// the last up, so that the lines still to edit keep their places.
 void CodeEditor::indentSelectedLines() {
-    const auto [first, last] = selectedBlocks(textCursor());
+    const auto [first, last] = selectedLines(textCursor(), *lines_);
     QTextCursor edit(document());
     edit.beginEditBlock();
-    for (QTextBlock block = first;; block = block.next()) {
-        edit.setPosition(block.position());
+    for (int line = last; line >= first; --line) {
+        edit.setPosition(lines_->lineStart(line));
         edit.insertText(indentText);
-        if (block == last)
-            break;
     }
     edit.endEditBlock();
-    QTextCursor selection(document());
-    selection.setPosition(first.position());
-    selection.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-    setTextCursor(selection);
+    selectLines(first, last);
 }
 
 void CodeEditor::outdentSelectedLines() {
     const QTextCursor before = textCursor();
-    const auto [first, last] = selectedBlocks(before);
+    const auto [first, last] = selectedLines(before, *lines_);
     QTextCursor edit(document());
     edit.beginEditBlock();
-    for (QTextBlock block = first;; block = block.next()) {
-        const QString line = block.text();
+    for (int line = last; line >= first; --line) {
+        const int start = lines_->lineStart(line);
+        const QTextBlock block = document()->findBlock(start);
+        const QString text = block.text().mid(start - block.position(), lineEnd(line) - start);
         int blanks = 0;
-        if (line.startsWith(u'\t'))
+        if (text.startsWith(u'\t'))
             blanks = 1;
-        while (blanks < indentWidth && blanks < line.size() && line[blanks] == u' ')
+        while (blanks < indentWidth && blanks < text.size() && text[blanks] == u' ')
             ++blanks;
         if (blanks > 0) {
-            edit.setPosition(block.position());
-            edit.setPosition(block.position() + blanks, QTextCursor::KeepAnchor);
+            edit.setPosition(start);
+            edit.setPosition(start + blanks, QTextCursor::KeepAnchor);
             edit.removeSelectedText();
         }
-        if (block == last)
-            break;
     }
     edit.endEditBlock();
-    if (before.hasSelection()) {
-        QTextCursor selection(document());
-        selection.setPosition(first.position());
-        selection.setPosition(last.position() + last.length() - 1, QTextCursor::KeepAnchor);
-        setTextCursor(selection);
-    }
+    if (before.hasSelection())
+        selectLines(first, last);
 }
 
 void CodeEditor::focusInEvent(QFocusEvent* event) {
@@ -387,7 +437,7 @@ void CodeEditor::changeEvent(QEvent* event) {
     if (event->type() == QEvent::FontChange) {
         updateMargins();
     } else if (event->type() == QEvent::PaletteChange) {
-        currentBlock_ = -1; // every number in its new colour
+        currentLine_ = -1; // every number in its new colour
         highlightCurrentLine();
     }
 }

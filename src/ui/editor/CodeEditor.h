@@ -11,10 +11,13 @@
 
 #include <array>
 
+class QTextLine;
 class QVariantAnimation;
 class QVBoxLayout;
 
 namespace quorvel::ui {
+
+class LineMap;
 
 // Layers of decorations, drawn in this order, each over the ones before.
 enum class DecorationLayer { CurrentLine, FindMatches, CommitMark, Rejected };
@@ -37,12 +40,24 @@ public:
 
     // The caret to the start of `line` (1-based, clamped to the document), scrolled into view.
     void goToLine(int line);
+    // The lines of the text (a block of the document may hold several, see LineMap) and the caret's, 1-based.
+    int lineCount() const;
+    int currentLine() const;
 
     // Makes the line numbers' margin wide enough for `lines` lines now, before a text of that many goes in: a
     // margin that widens as the lines arrive makes the text box lay out every line anew.
     void reserveLineNumbers(int lines);
 
     QWidget* lineNumberArea() const { return lineNumberArea_; }
+    // The numbers the margin shows between the heights `fromY` and `toY` of the text area: each line's (1-based)
+    // on the row where the line begins, and whether it is the caret's.
+    struct NumberedRow {
+        int line;
+        int top;
+        bool current;
+        friend bool operator==(const NumberedRow&, const NumberedRow&) = default;
+    };
+    QList<NumberedRow> numberedRows(int fromY, int toY) const;
     int lineNumberAreaWidth() const;
     bool isLineVisible(int position) const;
     static constexpr int markMilliseconds = 900;
@@ -73,10 +88,14 @@ private:
     void applyDecorations();
     void indentSelectedLines();
     void outdentSelectedLines();
+    int lineEnd(int line) const;
+    void selectLines(int first, int last);
+    QTextLine rowOf(int position) const;
     void setMarkStrength(double strength);
     QColor currentLineColor() const;
     QColor markColor() const;
 
+    LineMap* lines_ = nullptr;
     QWidget* lineNumberArea_ = nullptr;
     QWidget* bottomArea_ = nullptr;
     QVBoxLayout* bottomLayout_ = nullptr;
@@ -85,7 +104,7 @@ private:
     std::array<QList<QTextEdit::ExtraSelection>, 4> layers_;
     bool keyboardFocusSeen_ = false;
     int reservedLines_ = 0;
-    int currentBlock_ = -1; // the line whose number the margin shows as the current one
+    int currentLine_ = -1; // the line whose number the margin shows as the current one
 };
 
 } // namespace quorvel::ui

@@ -15,6 +15,8 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <functional>
+#include <vector>
 
 namespace quorvel::ui {
 
@@ -47,6 +49,53 @@ QLineEdit* field(const QString& name, const QString& placeholder, QWidget* paren
     edit->setMinimumWidth(90);
     edit->installEventFilter(keys);
     return edit;
+}
+
+// A block's lines: it may hold several, each after a U+2028 (see LineMap). The start of each in the block's
+// text, and its length.
+struct LineSpan {
+    int start;
+    int length;
+};
+
+std::vector<LineSpan> linesOf(const QString& blockText) {
+    std::vector<LineSpan> lines;
+    qsizetype start = 0;
+    for (qsizetype end = blockText.indexOf(QChar::LineSeparator); end >= 0;
+         end = blockText.indexOf(QChar::LineSeparator, start)) {
+        lines.push_back({static_cast<int>(start), static_cast<int>(end - start)});
+        start = end + 1;
+    }
+    lines.push_back({static_cast<int>(start), static_cast<int>(blockText.size() - start)});
+    return lines;
+}
+
+// A block's text as the search reads it: a no-break space matches a space, as in the document's own search.
+QString searchedText(const QTextBlock& block) {
+    QString text = block.text();
+    text.replace(QChar::Nbsp, u' ');
+    return text;
+}
+
+QTextCursor selectionOf(QTextDocument* document, int position, int length) {
+    QTextCursor cursor(document);
+    cursor.setPosition(position);
+    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    return cursor;
+}
+
+// The first match in the line at or after `offset`, or the last one that starts at or before it.
+QRegularExpressionMatch matchInLine(const QRegularExpression& pattern, QStringView line, int offset, bool backward) {
+    if (!backward)
+        return pattern.match(line, offset);
+    QRegularExpressionMatch last;
+    for (auto it = pattern.globalMatch(line); it.hasNext();) {
+        QRegularExpressionMatch match = it.next();
+        if (match.capturedStart() > offset)
+            break;
+        last = std::move(match);
+    }
+    return last;
 }
 
 QHBoxLayout* rowLayout(QWidget* row) {
@@ -130,7 +179,8 @@ QWidget* FindBar::createReplaceRow() {
 void FindBar::openFind() {
     const QTextCursor selection = editor_->textCursor();
     const QString selected = selection.selectedText();
-    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator))
+    if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator) &&
+        !selected.contains(QChar::LineSeparator))
         search_->setText(regex_->isChecked() ? QRegularExpression::escape(selected) : selected);
     replaceRow_->hide();
     show();
@@ -228,20 +278,61 @@ bool FindBar::find(bool backward) {
 
 // The first match from `position` on (or the last one before it), never an empty one.
 QTextCursor FindBar::matchFrom(int position, bool backward) const {
-    const QTextDocument* document = editor_->document();
     const QRegularExpression pattern = expression();
-    // The document's search makes the expression case-insensitive unless it is told otherwise.
-    QTextDocument::FindFlags flags = backward ? QTextDocument::FindBackward : QTextDocument::FindFlags();
-    if (case_->isChecked())
-        flags |= QTextDocument::FindCaseSensitively;
-    QTextCursor found = document->find(pattern, position, flags);
+    QTextCursor found = matchInLines(pattern, position, backward);
     while (!found.isNull() && !found.hasSelection()) {
         const int from = backward ? found.position() - 1 : found.position() + 1;
-        if (from < 0 || from >= document->characterCount())
+        if (from < 0 || from >= editor_->document()->characterCount())
             return {};
-        found = document->find(pattern, from, flags);
+        found = matchInLines(pattern, from, backward);
     }
     return found;
+}
+
+// What the document's own search does, line by line rather than block by block: no match reaches across a line
+// break, wherever the document keeps it.
+QTextCursor FindBar::matchInLines(const QRegularExpression& pattern, int position, bool backward) const {
+    QTextDocument* document = editor_->document();
+    if (backward)
+        --position;
+    if (position < 0 || position >= document->characterCount())
+        return {};
+    QTextBlock block = document->findBlock(position);
+    int offset = position - block.position();
+    while (block.isValid()) {
+        const QString text = searchedText(block);
+        std::vector<LineSpan> lines = linesOf(text);
+        if (backward)
+            std::reverse(lines.begin(), lines.end());
+        for (const LineSpan& line : lines) {
+            if (backward ? line.start > offset : line.start + line.length < offset)
+                continue;
+            const int inLine = std::clamp(offset - line.start, 0, line.length);
+            const QRegularExpressionMatch match =
+                matchInLine(pattern, QStringView(text).sliced(line.start, line.length), inLine, backward);
+            if (match.hasMatch())
+                return selectionOf(document, block.position() + line.start + static_cast<int>(match.capturedStart()),
+                                   static_cast<int>(match.capturedLength()));
+        }
+        block = backward ? block.previous() : block.next();
+        offset = backward ? block.length() - 1 : 0;
+    }
+    return {};
+}
+
+// Every match of the text that is not empty, in the order of the text: its document position and what it matched.
+void FindBar::forEachMatch(const QRegularExpression& pattern,
+                           const std::function<void(int position, const QRegularExpressionMatch& match)>& take) const {
+    for (QTextBlock block = editor_->document()->begin(); block.isValid(); block = block.next()) {
+        const QString text = searchedText(block);
+        for (const LineSpan& line : linesOf(text)) {
+            for (auto it = pattern.globalMatch(QStringView(text).sliced(line.start, line.length)); it.hasNext();) {
+                const QRegularExpressionMatch match = it.next();
+                if (match.capturedLength() > 0)
+                    take(block.position() + line.start + static_cast<int>(match.capturedStart()), match);
+            }
+        }
+    }
 }
 
 // The selected text is a match, read in its line as a search would read it.
@@ -252,10 +343,19 @@ bool FindBar::selectionIsMatch() const {
     const QTextBlock block = editor_->document()->findBlock(selection.selectionStart());
     if (selection.selectionEnd() > block.position() + block.length() - 1)
         return false;
-    const QRegularExpressionMatch match =
-        expression().match(block.text(), selection.selectionStart() - block.position(), QRegularExpression::NormalMatch,
-                           QRegularExpression::AnchorAtOffsetMatchOption);
-    return match.hasMatch() && match.capturedLength() == selection.selectionEnd() - selection.selectionStart();
+    const QString text = searchedText(block);
+    const int start = selection.selectionStart() - block.position();
+    for (const LineSpan& line : linesOf(text)) {
+        if (start < line.start || start > line.start + line.length)
+            continue;
+        if (selection.selectionEnd() - block.position() > line.start + line.length)
+            return false;
+        const QRegularExpressionMatch match =
+            expression().match(QStringView(text).sliced(line.start, line.length), start - line.start,
+                               QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
+        return match.hasMatch() && match.capturedLength() == selection.selectionEnd() - selection.selectionStart();
+    }
+    return false;
 }
 
 // With regular expressions, "\1" to "\9" stand for the groups of the match and "\\" for a backslash.
@@ -309,15 +409,9 @@ int FindBar::replaceAll() {
     };
     QList<Replacement> replacements;
     QTextDocument* document = editor_->document();
-    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
-        const QString line = block.text();
-        for (auto it = pattern.globalMatch(line); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            if (match.capturedLength() > 0)
-                replacements.append({block.position() + static_cast<int>(match.capturedStart()),
-                                     static_cast<int>(match.capturedLength()), replacementFor(match.captured())});
-        }
-    }
+    forEachMatch(pattern, [&](int position, const QRegularExpressionMatch& match) {
+        replacements.append({position, static_cast<int>(match.capturedLength()), replacementFor(match.captured())});
+    });
     if (replacements.isEmpty()) {
         say(u"見つかりません"_s);
         return 0;
@@ -347,20 +441,16 @@ void FindBar::countMatches() {
     }
     const QRegularExpression pattern = expression();
     QList<std::pair<int, int>> marked;
-    for (QTextBlock block = editor_->document()->begin(); block.isValid(); block = block.next()) {
-        const bool markable = block.length() <= maxMarkedLine;
-        for (auto it = pattern.globalMatch(block.text()); it.hasNext();) {
-            const QRegularExpressionMatch match = it.next();
-            if (match.capturedLength() == 0)
-                continue;
-            if (matchCount_++ >= maxDecoratedMatches)
-                continue;
-            matches_.append(
-                {block.position() + static_cast<int>(match.capturedStart()), static_cast<int>(match.capturedLength())});
-            if (markable)
-                marked.append(matches_.last());
-        }
-    }
+    QTextBlock block = editor_->document()->begin();
+    forEachMatch(pattern, [&](int position, const QRegularExpressionMatch& match) {
+        if (matchCount_++ >= maxDecoratedMatches)
+            return;
+        while (position >= block.position() + block.length())
+            block = block.next();
+        matches_.append({position, static_cast<int>(match.capturedLength())});
+        if (block.length() <= maxMarkedLine)
+            marked.append(matches_.last());
+    });
     QList<QTextEdit::ExtraSelection> marks;
     for (const auto& [position, length] : std::as_const(marked)) {
         QTextEdit::ExtraSelection mark;

@@ -8,6 +8,8 @@
 #include <QTextCursor>
 #include <QWidget>
 
+#include <functional>
+
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -62,6 +64,9 @@ private:
     bool replaceAllowed();
     bool find(bool backward);
     QTextCursor matchFrom(int position, bool backward) const;
+    QTextCursor matchInLines(const QRegularExpression& pattern, int position, bool backward) const;
+    void forEachMatch(const QRegularExpression& pattern,
+                      const std::function<void(int position, const QRegularExpressionMatch& match)>& take) const;
     bool selectionIsMatch() const;
     QString replacementFor(const QString& matched) const;
     void countMatches();

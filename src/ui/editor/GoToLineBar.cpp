@@ -36,8 +36,8 @@ GoToLineBar::GoToLineBar(CodeEditor* editor) : editor_(editor) {
 }
 
 void GoToLineBar::open() {
-    range_->setText(u"（1 - %1）"_s.arg(editor_->blockCount()));
-    field_->setText(QString::number(editor_->textCursor().blockNumber() + 1));
+    range_->setText(u"（1 - %1）"_s.arg(editor_->lineCount()));
+    field_->setText(QString::number(editor_->currentLine()));
     show();
     field_->setFocus(Qt::ShortcutFocusReason);
     field_->selectAll();

@@ -1,5 +1,6 @@
 #include "ConnectionWarnings.h"
 #include "ui/controls/Controls.h"
+#include "ui/controls/LineMap.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -15,6 +16,7 @@
 
 #include <memory>
 
+using quorvel::ui::LineMap;
 using quorvel::ui::TextBox;
 
 namespace {
@@ -113,8 +115,22 @@ private slots:
     void mirrorFollowsEveryEdit();
     void mirrorFollowsRandomEdits();
     void compositionRaisesChangeOnlyWhenCommitted();
+    void packedLinesActAsOneLineABlock_data();
+    void packedLinesActAsOneLineABlock();
+    void mirrorFollowsRandomEditsOfPackedLines();
 
 private:
+    struct Outcome {
+        QString text;
+        int line;
+        int column;
+        int anchorLine;
+        int anchorColumn;
+        QString clipboard;
+        int blocksAtStart;
+    };
+    Outcome actOnLines(int linesPerBlock, int act, QPoint from, QPoint to);
+    void performAct(int act, qsizetype textPosition);
     void performEdit(Edit edit, QTextCursor caret);
     void performClipboardEdit(Edit edit);
     std::unique_ptr<QWidget> window_;
@@ -698,6 +714,219 @@ void TextBoxTest::compositionRaisesChangeOnlyWhenCommitted() {
     QCoreApplication::sendEvent(edit_, &commit);
     QCOMPARE(changes_, 1);
     QCOMPARE(box_->text(), QStringLiteral("\u3042A {\r\n}"));
+}
+
+namespace {
+
+// What is done at a place given as (column, line) of the text: `from` is the caret, `to` the end of a selection.
+enum Act {
+    TypeAt,
+    ReturnAt,
+    ShiftReturnAt,
+    BackspaceAt,
+    DeleteAt,
+    PasteAt,
+    TypeOverSelection,
+    UndoTyping,
+    RedoTyping,
+    HomeAt,
+    EndAt,
+    UpAt,
+    DownAt,
+    ShiftDownAt,
+    CopySelection,
+    CtrlEndAt,
+    ReplaceSpanAt,
+    SetTextAt
+};
+
+const QString sevenLines =
+    QStringLiteral("A {\r\n  color : red;\r\n  margin : 0;\r\n}\r\nB {\r\n  top : 1px;\r\n}\r\n");
+
+} // namespace
+
+// `textPosition`: where the caret stands in text(), for the program's edits.
+void TextBoxTest::performAct(int act, qsizetype textPosition) {
+    switch (act) {
+    case TypeAt:
+    case TypeOverSelection:
+        QTest::keyClick(edit_, Qt::Key_X);
+        break;
+    case ReturnAt:
+        QTest::keyClick(edit_, Qt::Key_Return);
+        break;
+    case ShiftReturnAt:
+        QTest::keyClick(edit_, Qt::Key_Return, Qt::ShiftModifier);
+        break;
+    case BackspaceAt:
+        QTest::keyClick(edit_, Qt::Key_Backspace);
+        break;
+    case DeleteAt:
+        QTest::keyClick(edit_, Qt::Key_Delete);
+        break;
+    case PasteAt:
+        QGuiApplication::clipboard()->setText(QStringLiteral("x {\n  y : z;\n}"));
+        QTest::keyClick(edit_, Qt::Key_V, Qt::ControlModifier);
+        break;
+    case UndoTyping:
+    case RedoTyping:
+        QTest::keyClicks(edit_, QStringLiteral("ab"));
+        QTest::keyClick(edit_, Qt::Key_Return);
+        QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier);
+        if (act == RedoTyping)
+            QTest::keyClick(edit_, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        break;
+    case HomeAt:
+        QTest::keyClick(edit_, Qt::Key_Home);
+        break;
+    case EndAt:
+        QTest::keyClick(edit_, Qt::Key_End);
+        break;
+    case UpAt:
+        QTest::keyClick(edit_, Qt::Key_Up);
+        break;
+    case DownAt:
+        QTest::keyClick(edit_, Qt::Key_Down);
+        break;
+    case ShiftDownAt:
+        QTest::keyClick(edit_, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(edit_, Qt::Key_Down, Qt::ShiftModifier);
+        QTest::keyClick(edit_, Qt::Key_C, Qt::ControlModifier);
+        break;
+    case CopySelection:
+        QTest::keyClick(edit_, Qt::Key_C, Qt::ControlModifier);
+        break;
+    case CtrlEndAt:
+        QTest::keyClick(edit_, Qt::Key_End, Qt::ControlModifier);
+        break;
+    case ReplaceSpanAt: // the panel's edit, told in positions of the text
+        box_->replaceSpan(textPosition, 3, QStringLiteral("left : 0;\r\n  "));
+        break;
+    case SetTextAt:
+        box_->setText(QString(box_->text()).replace(QStringLiteral("top : 1px"), QStringLiteral("top : 2px")));
+        break;
+    }
+}
+
+TextBoxTest::Outcome TextBoxTest::actOnLines(int linesPerBlock, int act, QPoint from, QPoint to) {
+    quorvel::ui::TextPieces pieces;
+    pieces.linesPerBlock = linesPerBlock;
+    box_->replaceAll(sevenLines, {}, pieces);
+    const int blocksAtStart = edit_->document()->blockCount();
+    const LineMap& map = LineMap::of(edit_->document());
+    const auto place = [&](QPoint at) { return map.lineStart(at.y()) + at.x(); };
+    QTextCursor caret(edit_->document());
+    if (act == TypeOverSelection || act == CopySelection)
+        caret.setPosition(place(to));
+    caret.setPosition(place(from), act == TypeOverSelection || act == CopySelection ? QTextCursor::KeepAnchor
+                                                                                    : QTextCursor::MoveAnchor);
+    edit_->setTextCursor(caret);
+    QGuiApplication::clipboard()->clear();
+    performAct(act, place(from) + from.y());
+    const QTextCursor after = edit_->textCursor();
+    const int line = map.lineAt(after.position());
+    const int anchorLine = map.lineAt(after.anchor());
+    return {box_->text(),
+            line,
+            after.position() - map.lineStart(line),
+            anchorLine,
+            after.anchor() - map.lineStart(anchorLine),
+            QGuiApplication::clipboard()->text(),
+            blocksAtStart};
+}
+
+// Keys, the clipboard, undo and the program's edits do to lines packed several to a block exactly what they do to
+// one line a block: the same text, the caret on the same line and column, the same text copied.
+void TextBoxTest::packedLinesActAsOneLineABlock_data() {
+    QTest::addColumn<int>("act");
+    QTest::addColumn<QPoint>("from"); // (column, line)
+    QTest::addColumn<QPoint>("to");
+    QTest::newRow("typed in a block's second line") << int(TypeAt) << QPoint(4, 1) << QPoint();
+    QTest::newRow("Return at a block's last line's end") << int(ReturnAt) << QPoint(13, 2) << QPoint();
+    QTest::newRow("Return inside a block") << int(ReturnAt) << QPoint(1, 4) << QPoint();
+    QTest::newRow("Shift+Return") << int(ShiftReturnAt) << QPoint(2, 1) << QPoint();
+    QTest::newRow("Backspace joins a line break in a block") << int(BackspaceAt) << QPoint(0, 1) << QPoint();
+    QTest::newRow("Backspace joins blocks") << int(BackspaceAt) << QPoint(0, 3) << QPoint();
+    QTest::newRow("Delete joins a line break in a block") << int(DeleteAt) << QPoint(3, 0) << QPoint();
+    QTest::newRow("Delete joins blocks") << int(DeleteAt) << QPoint(13, 2) << QPoint();
+    QTest::newRow("paste of lines") << int(PasteAt) << QPoint(1, 4) << QPoint();
+    QTest::newRow("typed over lines of two blocks") << int(TypeOverSelection) << QPoint(2, 1) << QPoint(3, 5);
+    QTest::newRow("undo") << int(UndoTyping) << QPoint(0, 4) << QPoint();
+    QTest::newRow("redo") << int(RedoTyping) << QPoint(0, 4) << QPoint();
+    QTest::newRow("Home") << int(HomeAt) << QPoint(5, 1) << QPoint();
+    QTest::newRow("End") << int(EndAt) << QPoint(2, 1) << QPoint();
+    QTest::newRow("Up") << int(UpAt) << QPoint(2, 1) << QPoint();
+    QTest::newRow("Up into the block above") << int(UpAt) << QPoint(1, 3) << QPoint();
+    QTest::newRow("Down") << int(DownAt) << QPoint(5, 1) << QPoint();
+    QTest::newRow("Down into the block below") << int(DownAt) << QPoint(3, 2) << QPoint();
+    QTest::newRow("Shift+Down twice, copied") << int(ShiftDownAt) << QPoint(1, 0) << QPoint();
+    QTest::newRow("a selection across blocks copied") << int(CopySelection) << QPoint(2, 1) << QPoint(3, 5);
+    QTest::newRow("Ctrl+End") << int(CtrlEndAt) << QPoint(1, 1) << QPoint();
+    QTest::newRow("the panel's edit inside a block") << int(ReplaceSpanAt) << QPoint(2, 5) << QPoint();
+    QTest::newRow("the panel's edit at a block's start") << int(ReplaceSpanAt) << QPoint(0, 3) << QPoint();
+    QTest::newRow("the panel's whole text") << int(SetTextAt) << QPoint(0, 0) << QPoint();
+}
+
+void TextBoxTest::packedLinesActAsOneLineABlock() {
+    QFETCH(int, act);
+    QFETCH(QPoint, from);
+    QFETCH(QPoint, to);
+    const Outcome plain = actOnLines(1, act, from, to);
+    QCOMPARE(plain.blocksAtStart, 8);
+    const Outcome packed = actOnLines(3, act, from, to);
+    QCOMPARE(packed.blocksAtStart, 3);
+    QCOMPARE(packed.text, plain.text);
+    QCOMPARE(packed.text, documentText(edit_));
+    QCOMPARE(QPoint(packed.column, packed.line), QPoint(plain.column, plain.line));
+    QCOMPARE(QPoint(packed.anchorColumn, packed.anchorLine), QPoint(plain.anchorColumn, plain.anchorLine));
+    QCOMPARE(packed.clipboard, plain.clipboard);
+    QVERIFY(!packed.clipboard.contains(QChar::LineSeparator));
+}
+
+// The text() of lines packed several to a block follows edits of every size anywhere, and so do the panel's edits
+// told in positions of the text.
+void TextBoxTest::mirrorFollowsRandomEditsOfPackedLines() {
+    quorvel::ui::TextPieces pieces;
+    pieces.linesPerBlock = 4;
+    pieces.pieceSize = 40; // several pieces, each ending after a line end
+    box_->replaceAll(lines(50), {}, pieces);
+    QCOMPARE(box_->text(), lines(50));
+    QCOMPARE(edit_->document()->blockCount(), 13);
+    QRandomGenerator random(29);
+    const QStringList inserted{QStringLiteral("a"), QStringLiteral("\r\n"), QStringLiteral("x {\r\n  y : z;\r\n}\r\n"),
+                               QString()};
+    QTextDocument* document = edit_->document();
+    for (int round = 0; round < 300; ++round) {
+        switch (random.bounded(6)) {
+        case 0:
+            document->undo();
+            break;
+        case 1: {
+            QTextCursor cursor(document);
+            const int length = document->characterCount() - 1;
+            cursor.setPosition(random.bounded(length + 1));
+            cursor.setPosition(std::min(length, cursor.position() + random.bounded(12)), QTextCursor::KeepAnchor);
+            cursor.insertText(random.bounded(2) == 0 ? QStringLiteral("\u2028") : QStringLiteral("b\nc"));
+            break;
+        }
+        default: {
+            const QString before = box_->text();
+            const auto position = static_cast<qsizetype>(random.bounded(static_cast<int>(before.size()) + 1));
+            const auto removed = std::min<qsizetype>(before.size() - position, random.bounded(15));
+            const QString& text = inserted[random.bounded(static_cast<int>(inserted.size()))];
+            box_->replaceSpan(position, removed, text);
+            QString expected = before;
+            if (!(position > 0 && position < before.size() && before[position - 1] == u'\r') &&
+                !(position + removed > 0 && position + removed < before.size() &&
+                  before[position + removed - 1] == u'\r'))
+                QCOMPARE(box_->text(), expected.replace(position, removed, text));
+            break;
+        }
+        }
+        QCOMPARE(box_->text(), documentText(edit_));
+        if (QTest::currentTestFailed())
+            return;
+    }
 }
 
 QTEST_MAIN(TextBoxTest)

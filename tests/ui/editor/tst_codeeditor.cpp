@@ -12,6 +12,13 @@
 
 #include <memory>
 
+namespace quorvel::ui {
+char* toString(const CodeEditor::NumberedRow& row) {
+    return QTest::toString(
+        QStringLiteral("line %1 at %2%3").arg(row.line).arg(row.top).arg(row.current ? " (current)" : ""));
+}
+} // namespace quorvel::ui
+
 using quorvel::ui::CodeEditor;
 using quorvel::ui::DecorationLayer;
 
@@ -50,6 +57,17 @@ int positionOfLine(const CodeEditor& editor, int line) {
     return editor.document()->findBlockByNumber(line - 1).position();
 }
 
+// The same lines, `perBlock` to a block of the document: the line ends inside a block are forced line breaks.
+QString packed(const QString& text, int perBlock) {
+    QString out = text;
+    int lineEnd = 0;
+    for (QChar& ch : out) {
+        if (ch == u'\n' && ++lineEnd % perBlock != 0)
+            ch = QChar::LineSeparator;
+    }
+    return out;
+}
+
 } // namespace
 
 class CodeEditorTest : public QObject {
@@ -75,8 +93,13 @@ private slots:
     void goToLine();
     void keyRepaintsTheLinesItChanges_data();
     void keyRepaintsTheLinesItChanges();
+    void packedLinesAreNumberedAsLines_data();
+    void packedLinesAreNumberedAsLines();
+    void packedLineIsGoneToShownAndMarked_data();
+    void packedLineIsGoneToShownAndMarked();
 
 private:
+    QList<CodeEditor::NumberedRow> numbersFor(const QString& text, int caret);
     std::unique_ptr<QWidget> window_;
     QPushButton* before_ = nullptr;
     CodeEditor* editor_ = nullptr;
@@ -192,14 +215,23 @@ void CodeEditorTest::tabKeys() {
     QFETCH(int, modifiers);
     QFETCH(QString, expected);
 
-    editor_->setPlainText(text);
-    QTextCursor cursor = editor_->textCursor();
-    cursor.setPosition(anchor);
-    cursor.setPosition(position, QTextCursor::KeepAnchor);
-    editor_->setTextCursor(cursor);
-    QTest::keyClick(editor_, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
-    QCOMPARE(editor_->toPlainText(), expected);
-    QVERIFY(editor_->hasFocus());
+    // One line a block, then every line in one block: the same lines indented, the same selection after.
+    std::pair<int, int> selected;
+    for (const QString& lines : {text, packed(text, 1000)}) {
+        editor_->setPlainText(lines);
+        QTextCursor cursor = editor_->textCursor();
+        cursor.setPosition(anchor);
+        cursor.setPosition(position, QTextCursor::KeepAnchor);
+        editor_->setTextCursor(cursor);
+        QTest::keyClick(editor_, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+        QCOMPARE(editor_->toPlainText(), expected);
+        QVERIFY(editor_->hasFocus());
+        const std::pair<int, int> now{editor_->textCursor().selectionStart(), editor_->textCursor().selectionEnd()};
+        if (lines == text)
+            selected = now;
+        else
+            QCOMPARE(now, selected);
+    }
 }
 
 void CodeEditorTest::indentIsOneUndoStep() {
@@ -355,6 +387,82 @@ void CodeEditorTest::keyRepaintsTheLinesItChanges() {
     else
         QVERIFY2(recorder.painted.boundingRect().bottom() <= place.bottom() + place.height(),
                  "more than the line and the one below it repainted");
+}
+
+QList<CodeEditor::NumberedRow> CodeEditorTest::numbersFor(const QString& text, int caret) {
+    editor_->setPlainText(text);
+    QTextCursor at(editor_->document());
+    at.setPosition(caret);
+    editor_->setTextCursor(at);
+    return editor_->numberedRows(0, editor_->viewport()->height());
+}
+
+// The margin numbers each line of the text once, on the row where it begins, and marks the caret's, however many
+// lines a block holds; a wrapped line's further rows have no number.
+void CodeEditorTest::packedLinesAreNumberedAsLines_data() {
+    QTest::addColumn<int>("perBlock");
+    QTest::addColumn<bool>("wrapped");
+    QTest::newRow("three lines a block") << 3 << false;
+    QTest::newRow("all lines in one block") << 100 << false;
+    QTest::newRow("three lines a block, wrapped") << 3 << true;
+}
+
+void CodeEditorTest::packedLinesAreNumberedAsLines() {
+    QFETCH(int, perBlock);
+    QFETCH(bool, wrapped);
+    editor_->setLineWrapMode(wrapped ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    QStringList lines;
+    for (int i = 1; i <= 30; ++i)
+        lines << (i == 4 ? QStringLiteral("wrapped ").repeated(40) : QStringLiteral("line %1").arg(i));
+    const QString text = lines.join(u'\n');
+    const int caret = static_cast<int>(text.indexOf(QStringLiteral("line 5")) + 2);
+
+    const QList<CodeEditor::NumberedRow> plain = numbersFor(text, caret);
+    const QList<CodeEditor::NumberedRow> packedRows = numbersFor(packed(text, perBlock), caret);
+    QVERIFY(editor_->document()->blockCount() < 30);
+    QCOMPARE(editor_->lineCount(), 30);
+    QCOMPARE(editor_->currentLine(), 5);
+    QCOMPARE(packedRows, plain);
+    QVERIFY(packedRows.size() > 5);
+    for (qsizetype i = 0; i < packedRows.size(); ++i) {
+        QCOMPARE(packedRows[i].line, int(i) + 1);
+        QCOMPARE(packedRows[i].current, i == 4);
+    }
+    const int rowHeight = packedRows[1].top - packedRows[0].top;
+    QCOMPARE(packedRows[4].top - packedRows[3].top > rowHeight, wrapped);
+}
+
+// Go to line, the caret's line and the mark of a change, in a document of several lines to a block.
+void CodeEditorTest::packedLineIsGoneToShownAndMarked_data() {
+    QTest::addColumn<int>("line");
+    QTest::addColumn<int>("expected");
+    QTest::newRow("inside a block") << 250 << 250;
+    QTest::newRow("a block's first line") << 8 << 8;
+    QTest::newRow("beyond the end") << 9999 << 300;
+}
+
+void CodeEditorTest::packedLineIsGoneToShownAndMarked() {
+    QFETCH(int, line);
+    QFETCH(int, expected);
+    editor_->setPlainText(packed(numberedLines(300), 7));
+    editor_->goToLine(line);
+    const QTextCursor caret = editor_->textCursor();
+    QCOMPARE(editor_->currentLine(), expected);
+    QCOMPARE(caret.block().text().mid(caret.positionInBlock()).section(QChar::LineSeparator, 0, 0),
+             QStringLiteral("line %1").arg(expected));
+    QVERIFY(editor_->isLineVisible(caret.position()));
+    const auto current = editor_->decorations(DecorationLayer::CurrentLine);
+    QCOMPARE(current.size(), 1);
+    QCOMPARE(current[0].cursor.position(), caret.position());
+
+    editor_->goToLine(1);
+    const int target = caret.position() + 3;
+    QCOMPARE(editor_->isLineVisible(target), expected < 10);
+    editor_->showChangeAt(target);
+    QVERIFY(editor_->isLineVisible(target));
+    const auto mark = editor_->decorations(DecorationLayer::CommitMark);
+    QCOMPARE(mark.size(), 1);
+    QCOMPARE(mark[0].cursor.position(), caret.position()); // the line's start, so that its row is marked
 }
 
 QTEST_MAIN(CodeEditorTest)

@@ -35,8 +35,20 @@ private slots:
     void barLiesInsideTheEditorsPlace();
     void searchFieldHasItsClearButtonWhenShown_data();
     void searchFieldHasItsClearButtonWhenShown();
+    void packedLinesAreSearchedAsLines_data();
+    void packedLinesAreSearchedAsLines();
+    void selectionOfSeveralLinesIsNoSearchText();
 
 private:
+    struct Searched {
+        QList<QPair<int, int>> forward;
+        QList<QPair<int, int>> backward;
+        int count;
+        int replaced;
+        QString text;
+        QString status;
+    };
+    Searched searchAll(const QString& text, const QString& search, bool regex, int perBlock);
     void setOptions(bool caseSensitive, bool word, bool regex);
     std::unique_ptr<QWidget> window_;
     CodeEditor* editor_ = nullptr;
@@ -278,6 +290,97 @@ void FindBarTest::searchFieldHasItsClearButtonWhenShown() {
     else
         bar_->show();
     QVERIFY(bar_->searchField()->isClearButtonEnabled());
+}
+
+namespace {
+
+// The same lines, `perBlock` to a block of the document: the line ends inside a block are forced line breaks.
+QString packed(const QString& text, int perBlock) {
+    QString out = text;
+    int lineEnd = 0;
+    for (QChar& ch : out) {
+        if (ch == u'\n' && ++lineEnd % perBlock != 0)
+            ch = QChar::LineSeparator;
+    }
+    return out;
+}
+
+} // namespace
+
+FindBarTest::Searched FindBarTest::searchAll(const QString& text, const QString& search, bool regex, int perBlock) {
+    editor_->setPlainText(packed(text, perBlock));
+    setOptions(false, false, regex);
+    bar_->openReplace();
+    bar_->searchField()->setText(search);
+    bar_->replaceField()->setText(QStringLiteral("R"));
+    Searched searched{};
+    const auto selection = [this] {
+        const QTextCursor found = editor_->textCursor();
+        return QPair<int, int>(found.selectionStart(), found.selectionEnd() - found.selectionStart());
+    };
+    for (int i = 0; i < 5 && bar_->findNext(); ++i)
+        searched.forward << selection();
+    searched.status = bar_->statusText();
+    editor_->moveCursor(QTextCursor::End);
+    for (int i = 0; i < 5 && bar_->findPrevious(); ++i)
+        searched.backward << selection();
+    searched.count = bar_->matchCount();
+    searched.replaced = bar_->replaceAll();
+    searched.text = editor_->toPlainText();
+    return searched;
+}
+
+// A match is the same, found forward or backward, counted and replaced, whether the lines are one to a block or
+// several: none reaches across a line break, none is missed at a line's start or end inside a block.
+void FindBarTest::packedLinesAreSearchedAsLines_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("regex");
+    QTest::addColumn<int>("matches");
+    QTest::newRow("plain text in every line") << "margin: 0\np { margin: 1 }\nmargin"
+                                              << "margin" << false << 3;
+    QTest::newRow("^ at each line's start") << "color: a\ncolor: b\n  color: c"
+                                            << "^color" << true << 2;
+    QTest::newRow("$ at each line's end") << "a;\nb;\nc"
+                                          << ";$" << true << 2;
+    QTest::newRow(".* within its line") << "a {\nb }\n\nc"
+                                        << ".+" << true << 3;
+    QTest::newRow("\\s+ takes no line break") << "a \nb\n c"
+                                              << "\\s+" << true << 2;
+    QTest::newRow("[^;]+ ends with the line") << "x:1;\ny:2;\nz"
+                                              << "[^;]+" << true << 3;
+    QTest::newRow("a forced break is no character of a match") << "a\nb"
+                                                               << "a\\x{2028}b" << true << 0;
+    QTest::newRow("no-break space as a space") << "a\u00a0b\na b"
+                                               << "a b" << false << 2;
+}
+
+void FindBarTest::packedLinesAreSearchedAsLines() {
+    QFETCH(QString, text);
+    QFETCH(QString, search);
+    QFETCH(bool, regex);
+    QFETCH(int, matches);
+    const Searched plain = searchAll(text, search, regex, 1);
+    QCOMPARE(plain.count, matches);
+    for (const int perBlock : {2, 100}) {
+        const Searched inBlocks = searchAll(text, search, regex, perBlock);
+        QVERIFY(editor_->document()->blockCount() < text.count(u'\n') + 1);
+        QCOMPARE(inBlocks.forward, plain.forward);
+        QCOMPARE(inBlocks.backward, plain.backward);
+        QCOMPARE(inBlocks.status, plain.status);
+        QCOMPARE(inBlocks.count, plain.count);
+        QCOMPARE(inBlocks.replaced, plain.replaced);
+        QCOMPARE(inBlocks.text, plain.text);
+    }
+}
+
+// A selection that holds a line break, between blocks or inside one, is no text to search for.
+void FindBarTest::selectionOfSeveralLinesIsNoSearchText() {
+    editor_->setPlainText(packed(QStringLiteral("a {\n  margin : 0;\n}"), 100));
+    bar_->searchField()->setText(QStringLiteral("before"));
+    editor_->selectAll();
+    bar_->openFind();
+    QCOMPARE(bar_->searchField()->text(), QStringLiteral("before"));
 }
 
 QTEST_MAIN(FindBarTest)

@@ -35,6 +35,7 @@ private slots:
     void reopenInAnEncodingIsRememberedForTheFile();
     void longLineOpensReadOnlyAndWrapped();
     void largeSheetGoesInPiecesWithoutColours();
+    void sheetOfSeveralLinesABlockIsReadEditedAndSavedAsItsText();
     void cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles();
     void optionsDialogIsOneWindowAndAppliesCollapseAtOnce();
 };
@@ -154,7 +155,7 @@ void WindowWiringTest::longLineOpensReadOnlyAndWrapped() {
 }
 
 // A sheet too large to colour goes into the text box a piece at a time, the status bar saying how far it has
-// come, and comes out whole.
+// come, several lines to a block, and comes out whole.
 void WindowWiringTest::largeSheetGoesInPiecesWithoutColours() {
     QTemporaryDir dir;
     const QString path = dir.filePath(u"big.css"_s);
@@ -167,7 +168,8 @@ void WindowWiringTest::largeSheetGoesInPiecesWithoutColours() {
     platform.openAnswers.push_back(path);
     w.mnuFile(1)->trigger();
     QCOMPARE(w.textBox().text(), QString::fromLatin1(sheet));
-    QCOMPARE(w.txtCSS()->document()->blockCount(), sheet.count('\n') + 1);
+    QCOMPARE(w.txtCSS()->lineCount(), sheet.count('\n') + 1);
+    QVERIFY(w.txtCSS()->document()->blockCount() < w.txtCSS()->lineCount() / 2); // several lines to a block
     QVERIFY(!w.documents().isModified());
     QVERIFY(!w.txtCSS()->isReadOnly());
     QVERIFY(!w.txtCSS()->document()->findChild<quorvel::ui::CssHighlighter*>()->isColouring());
@@ -228,6 +230,49 @@ void WindowWiringTest::optionsDialogIsOneWindowAndAppliesCollapseAtOnce() {
     w.cmbStyle(2)->lineEdit()->selectAll();
     QTest::keyClicks(w.cmbStyle(2)->lineEdit(), u"red"_s);
     QCOMPARE(w.textBox().text(), u"P {\r\n}\r\nH1 {\r\n  color : red;\r\n}\r\n"_s);
+}
+
+// Lines packed several to a block: the panel reads them and writes on the right line, a key lands where the caret
+// is, and the saved file and temp.css hold the text exactly, with its CR LF line ends.
+void WindowWiringTest::sheetOfSeveralLinesABlockIsReadEditedAndSavedAsItsText() {
+    QTemporaryDir dir;
+    const QString path = dir.filePath(u"big.css"_s);
+    QByteArray sheet;
+    for (int i = 0; i < 20; ++i)
+        sheet += ".a" + QByteArray::number(i) + " {\r\n  color : red;\r\n}\r\n";
+    writeBytes(path, sheet);
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+    w.documents().setLargeTextSize(100);
+
+    platform.openAnswers.push_back(path);
+    w.mnuFile(1)->trigger();
+    QVERIFY(!w.documents().isColoured());
+    QCOMPARE(w.txtCSS()->lineCount(), 61);
+    QVERIFY(w.txtCSS()->document()->blockCount() < 5);
+    QCOMPARE(w.textBox().text(), QString::fromLatin1(sheet));
+    QCOMPARE(platform.status(), u"とても大きなファイルのため、色分けせずに開きました。　["_s + path + u']');
+
+    w.cmbStyle(0)->lineEdit()->selectAll();
+    QTest::keyClicks(w.cmbStyle(0)->lineEdit(), u".a7"_s);
+    QCOMPARE(w.cmbStyle(1)->currentText(), u"color"_s);
+    QTRY_COMPARE(w.cmbStyle(2)->currentText(), u"red"_s);
+    w.cmbStyle(2)->lineEdit()->selectAll();
+    QTest::keyClicks(w.cmbStyle(2)->lineEdit(), u"navy"_s);
+    QByteArray expected = sheet;
+    expected.replace(".a7 {\r\n  color : red;", ".a7 {\r\n  color : navy;");
+    QCOMPARE(w.textBox().text(), QString::fromLatin1(expected));
+
+    w.txtCSS()->goToLine(24); // the line "}" of .a7
+    QTest::keyClick(w.txtCSS(), Qt::Key_X);
+    expected.replace(".a7 {\r\n  color : navy;\r\n}", ".a7 {\r\n  color : navy;\r\nx}");
+    QCOMPARE(w.textBox().text(), QString::fromLatin1(expected));
+    QCOMPARE(w.txtCSS()->toPlainText(), QString::fromLatin1(expected).replace(u"\r\n"_s, u"\n"_s));
+
+    w.mnuFile(4)->trigger();
+    QCOMPARE(readBytes(path), expected);
+    w.preview().refresh(w.textBox().text(), w.documents().encoding());
+    QCOMPARE(readBytes(dir.filePath(u"temp.css"_s)), expected + "\r\n"); // every write ends with one more line end
 }
 
 QTEST_MAIN(WindowWiringTest)
