@@ -3,11 +3,12 @@
 // of the file's size), and the longest stall of the window's event loop meanwhile; then a 10 MB one-line sheet,
 // shown read-only and wrapped (as opened when formatting is declined), with the longest stall of the loop while
 // the caret moves, the text scrolls, Ctrl+F searches it and a selector is typed; and the same sheet formatted,
-// with one keystroke.
+// with one keystroke; then keys typed in the 16 MiB sheet, in the text and in the value box.
 //
+// `--sheet PATH` opens a file of one's own instead, as the open cases do (a real style sheet, tried by hand).
 // Each case runs in a process of its own, so that its peak memory is its own; `--case NAME` runs one case in
-// this process (for a profiler): "3M", "4", "16", "64", "floor", "read-only", "formatted". "floor" is a bare text
-// document of the text box's kind given the 4 MiB sheet's text: the least the text box can cost.
+// this process (for a profiler): "3M", "4", "16", "64", "floor", "read-only", "keys", "formatted". "floor" is a bare
+// text document of the text box's kind given the 4 MiB sheet's text: the least the text box can cost.
 #include "documents/BackgroundRead.h"
 #include "platform/Platform.h"
 #include "ui/editor/CssHighlighter.h"
@@ -20,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
+#include <QFileInfo>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextDocumentLayout>
@@ -30,10 +32,12 @@
 #include <QTextDocument>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include <sys/wait.h>
 #include <unistd.h>
@@ -134,12 +138,16 @@ void press(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::N
     QApplication::sendEvent(target, &up);
 }
 
-int openCase(int argc, char* argv[], const char* name, qint64 bytes) {
+// `sheet`: a file of the user's to open instead of the generated sheet of `bytes`.
+int openCase(int argc, char* argv[], const char* name, qint64 bytes, const QString& sheet = {}) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
     BenchPlatform platform;
-    platform.file = folder.filePath(QStringLiteral("big.css"));
-    writeSheet(platform.file, bytes, false);
+    platform.file = sheet.isEmpty() ? folder.filePath(QStringLiteral("big.css")) : sheet;
+    if (sheet.isEmpty())
+        writeSheet(platform.file, bytes, false);
+    else
+        bytes = QFileInfo(sheet).size();
     frmMain window(folder.path(), platform);
     window.show();
     QApplication::processEvents();
@@ -255,6 +263,55 @@ int readOnlyCase(int argc, char* argv[]) {
     return 0;
 }
 
+// Keys in the 16 MiB sheet once it is open (several lines to a block): a letter typed in the middle of the text,
+// and a letter typed in the value box for a rule in the middle, each timed from the key to the text box
+// repainted (the panel's display of the value included), the median and the longest of a run of keys.
+int keysCase(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QTemporaryDir folder;
+    BenchPlatform platform;
+    platform.file = folder.filePath(QStringLiteral("big.css"));
+    writeSheet(platform.file, qint64(16) << 20, false);
+    frmMain window(folder.path(), platform);
+    window.resize(900, 700);
+    window.show();
+    window.mnuFile(1)->trigger();
+    QApplication::processEvents();
+    const auto timeKeys = [&](QWidget* target, int count) {
+        std::vector<double> ms;
+        for (int i = 0; i < count; ++i) {
+            QElapsedTimer clock;
+            clock.start();
+            press(target, Qt::Key_A, {}, QStringLiteral("b"));
+            QApplication::processEvents();
+            window.txtCSS()->viewport()->repaint();
+            ms.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
+        }
+        std::sort(ms.begin(), ms.end());
+        return std::pair<double, double>(ms[ms.size() / 2], ms.back());
+    };
+    window.txtCSS()->setFocus();
+    const auto lines = static_cast<int>(window.textBox().text().count(u'\n') + 1);
+    window.txtCSS()->goToLine(lines / 2 + 2); // inside a rule, in the middle of the text
+    QApplication::processEvents();
+    const auto typed = timeKeys(window.txtCSS(), 30);
+
+    QLineEdit* selector = window.cmbStyle(0)->lineEdit();
+    selector->setFocus();
+    selector->selectAll();
+    press(selector, Qt::Key_A, {}, QStringLiteral(".c100000"));
+    QApplication::processEvents();
+    QLineEdit* value = window.cmbStyle(2)->lineEdit();
+    value->setFocus();
+    value->selectAll();
+    const auto valueKeys = timeKeys(value, 30);
+    const bool landed = window.textBox().text().contains(QStringLiteral(".c100000 {\r\n  color : bbb"));
+    std::printf("| %d lines, %d blocks | %.2f / %.2f ms | %.2f / %.2f ms | %s |\n", lines,
+                window.txtCSS()->document()->blockCount(), typed.first, typed.second, valueKeys.first, valueKeys.second,
+                landed ? "yes" : "no");
+    return landed ? 0 : 1;
+}
+
 int formattedCase(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
@@ -303,9 +360,17 @@ struct OpenCase {
 int main(int argc, char* argv[]) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QByteArray only;
+    QString sheet;
     for (int i = 1; i + 1 < argc; ++i) {
         if (qstrcmp(argv[i], "--case") == 0)
             only = argv[i + 1];
+        if (qstrcmp(argv[i], "--sheet") == 0)
+            sheet = QString::fromLocal8Bit(argv[i + 1]);
+    }
+    // `--sheet PATH` opens that file alone, as the open cases open theirs.
+    if (!sheet.isEmpty()) {
+        inChild([&] { return openCase(argc, argv, "the given sheet", 0, sheet); });
+        return 0;
     }
     // Run in a process of its own, or in this one when it is the one case asked for.
     const auto runCase = [&](const char* name, const std::function<int()>& run) {
@@ -329,6 +394,10 @@ int main(int argc, char* argv[]) {
           "\n| 10 MB one-line sheet | open to painted | longest stall: caret moves | scrolling | Ctrl+F, "
           "\"color\" typed, Return, Esc | a selector typed | value box |\n|---|---|---|---|---|---|---|\n");
     runCase("read-only", [&] { return readOnlyCase(argc, argv); });
+    table("keys",
+          "\n| 16 MiB sheet | a letter typed: median / longest | a letter in the value box | landed on its line "
+          "|\n|---|---|---|---|\n");
+    runCase("keys", [&] { return keysCase(argc, argv); });
     table("formatted", "\n| 10 MB one-line sheet | open to painted | keystroke and repaint |\n|---|---|---|\n");
     runCase("formatted", [&] { return formattedCase(argc, argv); });
     return 0;
