@@ -139,9 +139,23 @@ std::u16string declarationLine(View property, View value) {
     return line;
 }
 
+// What closes, at the end of the text, what is open there inside the top-level block left open: a comment and
+// the blocks nested in it. A declaration added after them is then the block's own.
+std::u16string closersWithinBlock(const Location& location) {
+    std::u16string closing;
+    if (location.end.comment) {
+        closing += u"*/";
+    }
+    if (location.openBlocks > 1) {
+        closing.append(location.openBlocks - 1, u'}');
+    }
+    return closing;
+}
+
 // A new declaration line below the line of the block's "{"; where that place is not free, on a line of its own
 // before the "}" (or at the end of a block left open). A last declaration without ";" gets one first.
-void insertDeclaration(Changes& changes, View t, const SheetBlock& block, std::u16string line) {
+void insertDeclaration(Changes& changes, View t, const Location& location, const SheetBlock& block,
+                       std::u16string line) {
     if (block.lineBelow != npos) {
         changes.insert(block.lineBelow, std::move(line));
         return;
@@ -150,8 +164,9 @@ void insertDeclaration(Changes& changes, View t, const SheetBlock& block, std::u
         changes.insert(block.openValueEnd, u";");
     }
     if (block.close == npos) {
-        if (!endsWithLineBreak(t)) {
-            line.insert(0, u"\r\n");
+        const std::u16string closing = closersWithinBlock(location);
+        if (!closing.empty() || !endsWithLineBreak(t)) {
+            line.insert(0, closing + u"\r\n");
         }
         changes.insert(t.size(), std::move(line));
         return;
@@ -285,7 +300,7 @@ void setValue(Changes& changes, View t, const Location& location, View selector,
     if (own != npos) {
         replaceValue(changes, t, block.declarations[own], written);
     } else {
-        insertDeclaration(changes, t, block, declarationLine(property, written));
+        insertDeclaration(changes, t, location, block, declarationLine(property, written));
     }
 }
 

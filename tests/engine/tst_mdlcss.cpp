@@ -268,6 +268,10 @@ static void addBlockShapeRows() {
     row("nested block opened on the selector line", "A·{·&:hover·{¶··color:·red;¶}¶}¶", "A", "margin", "0",
         "A·{·&:hover·{¶··color:·red;¶}¶··margin·:·0;¶}¶");
     row("block left open", "A·{¶··color:·red;", "A", "margin", "0", "A·{¶··margin·:·0;¶··color:·red;");
+    row("block left open in a comment", "A·{·margin:·0;·/*·note", "A", "color", "red",
+        "A·{·margin:·0;·/*·note*/¶··color·:·red;¶");
+    row("block left open in a nested block", "A·{·margin:·0;·&:hover·{·b:·c", "A", "color", "red",
+        "A·{·margin:·0;·&:hover·{·b:·c}¶··color·:·red;¶");
     row("compact rule keeps its brace", "A{color:red}¶", "A", "color", "blue", "A{color:·blue}¶");
     row("brace on the declaration's line", "A·{¶··color·:·red·}¶", "A", "color", "blue", "A·{¶··color·:·blue}¶");
     row("colon runs to the end", "A·{¶··color:·red", "A", "color", "blue", "A·{¶··color:·blue");
