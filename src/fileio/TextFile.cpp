@@ -17,14 +17,49 @@ struct DocumentLines {
     bool lfOnly = false;
 };
 
-// Every line of `text` followed by CR LF: CR LF, CR alone and LF alone each end a line, and a last line without a
-// line end still counts.
-DocumentLines documentLines(const QString& text) {
-    DocumentLines result;
-    const qsizetype size = text.size();
-    result.text.reserve(size + size / 32 + 2);
+// What it takes to give `text` CR LF line ends: how many characters are added (one for each CR or LF alone, two
+// for a last line without a line end), and whether every line end is a lone LF.
+struct LineEnds {
+    qsizetype added = 0;
     bool sawLineEnd = false;
     bool onlyLf = true;
+};
+
+LineEnds lineEndsOf(const QString& text) {
+    LineEnds ends;
+    const qsizetype size = text.size();
+    const QChar* chars = text.constData();
+    for (qsizetype i = 0; i < size; ++i) {
+        if (chars[i] == u'\n') {
+            ++ends.added;
+            ends.sawLineEnd = true;
+        } else if (chars[i] == u'\r') {
+            ends.onlyLf = false;
+            ends.sawLineEnd = true;
+            if (i + 1 < size && chars[i + 1] == u'\n')
+                ++i;
+            else
+                ++ends.added;
+        }
+    }
+    if (size > 0 && chars[size - 1] != u'\n' && chars[size - 1] != u'\r')
+        ends.added += 2;
+    return ends;
+}
+
+// Every line of `text` followed by CR LF: CR LF, CR alone and LF alone each end a line, and a last line without a
+// line end still counts. A text whose lines all end with CR LF already is taken as it is, without a copy; any
+// other is built once, at its final size, so that no second buffer stands beside it while it grows.
+DocumentLines documentLines(QString text) {
+    DocumentLines result;
+    const LineEnds ends = lineEndsOf(text);
+    result.lfOnly = ends.sawLineEnd && ends.onlyLf;
+    if (ends.added == 0) {
+        result.text = std::move(text);
+        return result;
+    }
+    const qsizetype size = text.size();
+    result.text.reserve(size + ends.added);
     qsizetype start = 0;
     for (qsizetype i = 0; i < size; ++i) {
         const QChar c = text.at(i);
@@ -32,19 +67,14 @@ DocumentLines documentLines(const QString& text) {
             continue;
         result.text.append(QStringView(text).sliced(start, i - start));
         result.text.append(u"\r\n");
-        sawLineEnd = true;
-        if (c == u'\r') {
-            onlyLf = false;
-            if (i + 1 < size && text.at(i + 1) == u'\n')
-                ++i;
-        }
+        if (c == u'\r' && i + 1 < size && text.at(i + 1) == u'\n')
+            ++i;
         start = i + 1;
     }
     if (start < size) {
         result.text.append(QStringView(text).sliced(start));
         result.text.append(u"\r\n");
     }
-    result.lfOnly = sawLineEnd && onlyLf;
     return result;
 }
 
@@ -134,8 +164,7 @@ ReadResult readTextFile(const QString& path, const EncodingChoice& choice, const
         result.reason = QStringLiteral("文字コードを判別できません。");
         return result;
     }
-    DocumentLines lines = documentLines(decoded.text);
-    decoded.text = QString();
+    DocumentLines lines = documentLines(std::move(decoded.text));
     result.text = std::move(lines.text);
     result.lfOnly = lines.lfOnly;
     result.ok = true;
