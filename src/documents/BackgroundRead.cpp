@@ -6,16 +6,31 @@
 #include <QTimer>
 
 #include <atomic>
+#include <malloc.h>
 #include <memory>
 
 namespace quorvel::documents {
+
+namespace {
+
+// The read's own buffers (the file's bytes, the decoded text) are freed by now, but the allocator keeps freed
+// blocks of up to some MiB for later, and the document built next would stand beside them: they go back to the
+// system first.
+void returnFreedMemory() {
+    (void)malloc_trim(0);
+}
+
+} // namespace
 
 fileio::ReadResult readDocumentFile(const QString& path, const fileio::EncodingChoice& choice,
                                     const ReadProgressReport& report, qint64 threshold) {
     // Only the size of a regular file says anything; everything else is refused at once by the reading itself.
     const QFileInfo file(path);
-    if (!file.isFile() || file.size() <= threshold)
-        return fileio::readTextFile(path, choice);
+    if (!file.isFile() || file.size() <= threshold) {
+        fileio::ReadResult result = fileio::readTextFile(path, choice);
+        returnFreedMemory();
+        return result;
+    }
 
     fileio::ReadResult result;
     std::atomic<qint64> done{0};
@@ -40,6 +55,7 @@ fileio::ReadResult readDocumentFile(const QString& path, const fileio::EncodingC
     if (!thread->isFinished())
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     thread->wait(); // the loop may also end because the program is ending
+    returnFreedMemory();
     return result;
 }
 
