@@ -1,5 +1,7 @@
 #include "LineMap.h"
 
+#include "LinePieces.h"
+
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -33,7 +35,11 @@ LineMap::LineMap(QTextDocument* document) : QObject(document), document_(documen
     }
 }
 
+// A text shown in pieces (see LinePieces) is read-only and holds no line break inside a block: its lines are its
+// blocks less the pieces that continue a line.
 int LineMap::lineCount() const {
+    if (!inBlocks_ && LinePieces::of(document_))
+        return DocumentLines(document_).count();
     return inBlocks_ ? lineCount_ : document_->blockCount();
 }
 
@@ -44,7 +50,7 @@ int LineMap::lineAt(int position) const {
     if (!block.isValid())
         return -1;
     if (!inBlocks_)
-        return block.blockNumber();
+        return DocumentLines(document_).lineOf(block);
     const auto number = static_cast<std::size_t>(block.blockNumber());
     if (number >= first_.size())
         return lineCount_ - 1; // inside an edit block whose report has not come yet
@@ -56,7 +62,7 @@ int LineMap::lineAt(int position) const {
 int LineMap::lineStart(int line) const {
     line = std::clamp(line, 0, lineCount() - 1);
     if (!inBlocks_)
-        return document_->findBlockByNumber(line).position();
+        return DocumentLines(document_).firstBlock(line).position();
     const auto after = std::upper_bound(first_.cbegin(), first_.cend(), line);
     const auto blockNumber = static_cast<int>(after - first_.cbegin()) - 1;
     const QTextBlock block = document_->findBlockByNumber(blockNumber);

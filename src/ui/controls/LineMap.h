@@ -2,7 +2,9 @@
 // line: every block separator is a line break of the text, and so is every U+2028 inside a block (a forced line
 // break), which a large text is given for most of its line ends, several lines to a block, since each block costs
 // the document many times the memory of a short line. The open refuses or escapes a U+2028 found in a file, so
-// inside the document one is always a line break the program or the user (Shift+Return) put there.
+// inside the document one is always a line break the program or the user (Shift+Return) put there. A text shown
+// read-only may show a long line in pieces, blocks of its own (see LinePieces): the separator between two pieces
+// is no line break.
 //
 // A line of the text is counted from 0; its place is a document position. While no block holds a second line,
 // lines are block numbers and nothing is kept; otherwise the first line of every block is kept, updated from the

@@ -1,5 +1,6 @@
 #include "Controls.h"
 #include "LineMap.h"
+#include "LinePieces.h"
 
 #include <QPlainTextEdit>
 #include <QScopedValueRollback>
@@ -92,8 +93,11 @@ void TextBox::watchDocument() {
     readWholeText();
 }
 
+// The breaks between the pieces of a long line are the document's alone: the text has none.
 void TextBox::readWholeText() {
-    text_ = withCrLf(document_->toRawText());
+    const DocumentLines lines(document_);
+    const int length = document_->characterCount() - 1;
+    text_ = withCrLf(lines.hasPieces() ? lines.plainText(0, length) : document_->toRawText());
     documentLength_ = document_->characterCount() - 1; // without the separator that closes every document
 }
 
@@ -114,12 +118,14 @@ void TextBox::takeWholeText(const QString& text) {
             return;
         }
     }
-    if (document_->characterCount() - 1 != size - lineEnds) {
+    const LinePieces* pieces = LinePieces::of(document_);
+    const auto breaks = static_cast<qsizetype>(pieces ? pieces->breaks().size() : 0);
+    if (document_->characterCount() - 1 != size - lineEnds + breaks) {
         readWholeText();
         return;
     }
     text_ = text;
-    documentLength_ = static_cast<int>(size - lineEnds);
+    documentLength_ = static_cast<int>(size - lineEnds + breaks);
 }
 
 // Applies one change of the document to text_: only the changed span is read, so an edit costs what it changed.
@@ -130,6 +136,15 @@ void TextBox::documentChanged(int position, int removed, int added) {
     // A change that reaches the document's end may count its closing separator in both numbers.
     removed = std::min(removed, documentLength_ - position);
     added = std::min(added, length - position);
+    if (LinePieces* pieces = LinePieces::of(document_)) {
+        // A text shown in pieces is read-only: only a program edits it, seldom. Reading it whole is sure.
+        pieces->documentChanged(position, removed, added);
+        const QString before = text_;
+        readWholeText();
+        if (text_ != before)
+            textChanged();
+        return;
+    }
     const qsizetype start = position >= 0 && removed >= 0 && added >= 0 ? textPosition(position) : -1;
     const qsizetype oldLength = start >= 0 ? spanLength(text_, start, removed) : -1;
     if (oldLength < 0 || documentLength_ - removed + added != length) {
@@ -158,10 +173,11 @@ void TextBox::textChanged() {
     ++revision_;
 }
 
-// Where a position of the document stands in text_: one character more for every line break before it.
+// Where a position of the document stands in text_: one character more for every line break before it, one less
+// for every break between the pieces of a line.
 qsizetype TextBox::textPosition(int documentPosition) const {
     const int line = lines_->lineAt(documentPosition);
-    return line < 0 ? -1 : documentPosition + qsizetype(line);
+    return line < 0 ? -1 : DocumentLines(document_).plainPosition(documentPosition) + qsizetype(line);
 }
 
 bool TextBox::isReadOnly() const {
@@ -173,8 +189,11 @@ void TextBox::setText(const QString& text, UndoStep step) {
         return;
     const bool join = step == UndoStep::JoinPrevious && nothingChangedSinceSetText();
     const Span span = differingSpan(text_, text);
-    const int start = documentPosition(text_, 0, span.position, 0);
-    const int end = documentPosition(text_, span.position, span.position + span.removed, start);
+    const int plainStart = documentPosition(text_, 0, span.position, 0);
+    const int plainEnd = documentPosition(text_, span.position, span.position + span.removed, plainStart);
+    const DocumentLines lines(document_);
+    const int start = lines.documentPosition(plainStart);
+    const int end = std::max(start, lines.documentPosition(plainEnd, true));
     edit(start, end, text.mid(span.position, text.size() - (text_.size() - span.removed)), join);
     textAfterSetText_ = text; // the caller's string, so that text_ stays the only owner of its own
     finishEdit(start);
@@ -199,7 +218,7 @@ void TextBox::replaceSpan(qsizetype position, qsizetype removed, const QString& 
         return;
     const bool join = step == UndoStep::JoinPrevious && nothingChangedSinceSetText();
     const int start = documentPositionOf(position);
-    edit(start, documentPositionOf(position + removed), replacement, join);
+    edit(start, std::max(start, documentPositionOf(position + removed)), replacement, join);
     textAfterSetText_.clear(); // not kept: a copy of the whole text is what this call is spared
     finishEdit(start);
 }
@@ -221,18 +240,20 @@ TextBox::Span TextBox::differingSpan(const QString& oldText, const QString& newT
 }
 
 // The document position of a position in text_ that is not inside a CR LF. Line n begins n characters later in
-// text_ than in the document (one LF more per line end before it), so the line is found by bisection.
+// text_ than in the document without the breaks between pieces (one LF more per line end before it), so the line
+// is found by bisection.
 int TextBox::documentPositionOf(qsizetype textPosition) const {
+    const DocumentLines lines(document_);
     int low = 0;
     int high = lines_->lineCount() - 1;
     while (low < high) {
         const int middle = low + (high - low + 1) / 2;
-        if (lines_->lineStart(middle) + middle <= textPosition)
+        if (lines.plainPosition(lines_->lineStart(middle)) + middle <= textPosition)
             low = middle;
         else
             high = middle - 1;
     }
-    return static_cast<int>(textPosition - low);
+    return lines.documentPosition(static_cast<int>(textPosition - low));
 }
 
 // Replaces [start, end) of the document in one edit block through a cursor of its own: the user's caret and
@@ -280,6 +301,7 @@ void TextBox::replaceAll(const QString& text, const std::function<void()>& while
         const QScopedValueRollback editing(editing_, true);
         const QScopedValueRollback replacing(replacing_, true);
         lines_->beginNewText();
+        delete LinePieces::of(document_);
         edit_->clear(); // a new document: caret to the start, undo history cleared
         if (whileEmpty)
             whileEmpty();
@@ -298,28 +320,32 @@ void TextBox::replaceAll(const QString& text, const std::function<void()>& while
 }
 
 // What setPlainText does, without its second pass that sets the default format on every line once more, and
-// without an undo record of the insertion. A piece ends after a LF, so that no CR LF is cut in two.
+// without an undo record of the insertion. A piece ends after a LF or a break between the pieces of a long line,
+// so that no CR LF is cut in two. A text shown read-only shows its long lines in pieces (see LinePieces).
 void TextBox::insertWholeText(const QString& text, const Pieces& pieces) {
     QTextDocument* document = edit_->document();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);
     const bool packing = pieces.linesPerBlock > 1;
+    const PiecedText pieced = edit_->isReadOnly() && !packing ? LinePieces::cut(text) : PiecedText{};
+    if (!pieced.breaks.empty())
+        new LinePieces(document, pieced); // the document's child, known before the first piece is painted
+    const QString& shown = pieced.breaks.empty() ? text : pieced.shown;
     if (!pieces.afterPiece && !packing) {
-        end.insertText(text);
+        end.insertText(shown);
     } else {
+        const auto isBreak = [](QChar ch) { return ch == u'\n' || ch == QChar::ParagraphSeparator; };
         qsizetype lineEnds = 0;
-        for (qsizetype at = 0; at < text.size();) {
-            qsizetype next = std::min(text.size(), at + std::max<qsizetype>(1, pieces.pieceSize));
-            if (const qsizetype lineEnd = text.indexOf(u'\n', next - 1); next < text.size() && lineEnd >= 0)
-                next = lineEnd + 1;
-            else
-                next = text.size();
-            const QStringView piece = QStringView(text).sliced(at, next - at);
+        for (qsizetype at = 0; at < shown.size();) {
+            const qsizetype from = std::min(shown.size(), at + std::max<qsizetype>(1, pieces.pieceSize)) - 1;
+            const qsizetype next = std::find_if(shown.cbegin() + from, shown.cend(), isBreak) - shown.cbegin();
+            const qsizetype to = std::min(shown.size(), next + 1);
+            const QStringView piece = QStringView(shown).sliced(at, to - at);
             end.insertText(packing ? packed(piece, pieces.linesPerBlock, lineEnds) : piece.toString());
-            at = next;
+            at = to;
             if (pieces.afterPiece)
-                pieces.afterPiece(at);
+                pieces.afterPiece(std::min(at, text.size()));
         }
     }
     document->setUndoRedoEnabled(undo);

@@ -2,9 +2,11 @@
 
 #include "ColorMarks.h"
 #include "ui/controls/LineMap.h"
+#include "ui/controls/LinePieces.h"
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QMimeData>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
@@ -198,10 +200,11 @@ void CodeEditor::paintLineNumbers(QPaintEvent* event) {
 }
 
 // One number for each line of the text, on the row where it begins: a block may hold several lines, and a line
-// wrapped into several rows is numbered once.
+// wrapped into several rows, or shown in pieces, is numbered once.
 QList<CodeEditor::NumberedRow> CodeEditor::numberedRows(int fromY, int toY) const {
     QList<NumberedRow> rows;
     const int currentLine = lines_->lineAt(textCursor().position());
+    const DocumentLines pieces(document());
     QTextBlock block = firstVisibleBlock();
     auto top = static_cast<int>(blockBoundingGeometry(block).translated(contentOffset()).top());
     while (block.isValid() && top <= toY) {
@@ -210,14 +213,15 @@ QList<CodeEditor::NumberedRow> CodeEditor::numberedRows(int fromY, int toY) cons
             const QTextLayout* layout = block.layout();
             const std::vector<int> breaks = layout->lineCount() > 1 ? LineMap::breaksIn(block) : std::vector<int>();
             const int firstLine = lines_->lineAt(block.position());
+            const bool continuesLine = !pieces.startsLine(block);
             for (int i = 0; i < layout->lineCount(); ++i) {
                 const QTextLine row = layout->lineAt(i);
                 const int rowTop = top + static_cast<int>(row.y());
                 const int start = row.textStart();
                 const auto after = std::lower_bound(breaks.cbegin(), breaks.cend(), start);
                 if (rowTop > toY || rowTop + static_cast<int>(row.height()) < fromY ||
-                    (start != 0 && (after == breaks.cend() || *after != start)))
-                    continue; // out of the area, or a wrapped row
+                    (start != 0 && (after == breaks.cend() || *after != start)) || (start == 0 && continuesLine))
+                    continue; // out of the area, a wrapped row, or a piece after the first of its line
                 const int line = firstLine + (start == 0 ? 0 : static_cast<int>(after - breaks.cbegin()) + 1);
                 rows.append({line + 1, rowTop, line == currentLine});
             }
@@ -416,6 +420,25 @@ void CodeEditor::outdentSelectedLines() {
     edit.endEditBlock();
     if (before.hasSelection())
         selectLines(first, last);
+}
+
+// The text copied or dragged is the text's own: the breaks between the pieces of a long line are left out.
+QMimeData* CodeEditor::createMimeDataFromSelection() const {
+    const DocumentLines lines(document());
+    const QTextCursor selection = textCursor();
+    if (!lines.hasPieces() || !selection.hasSelection())
+        return QPlainTextEdit::createMimeDataFromSelection();
+    QString text = lines.plainText(selection.selectionStart(), selection.selectionEnd());
+    // As the plain text of a selection reads: line breaks as LF, no-break spaces as spaces.
+    for (QChar& ch : text) {
+        if (ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator)
+            ch = u'\n';
+        else if (ch == QChar::Nbsp)
+            ch = u' ';
+    }
+    auto* data = new QMimeData;
+    data->setText(text);
+    return data;
 }
 
 void CodeEditor::focusInEvent(QFocusEvent* event) {

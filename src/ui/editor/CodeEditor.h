@@ -11,6 +11,7 @@
 
 #include <array>
 
+class QMimeData;
 class QTextLine;
 class QVariantAnimation;
 class QVBoxLayout;
@@ -75,6 +76,7 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
+    QMimeData* createMimeDataFromSelection() const override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

@@ -1,8 +1,10 @@
 #include "FindBar.h"
 
 #include "CodeEditor.h"
+#include "ui/controls/LinePieces.h"
 
 #include <QCheckBox>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
@@ -16,6 +18,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 #include <vector>
 
 namespace quorvel::ui {
@@ -26,8 +29,9 @@ using namespace Qt::StringLiterals;
 
 constexpr int maxDecoratedMatches = 2000; // beyond that the count still says how many there are
 constexpr int recountDelayMs = 150;
-// Each mark costs the text box a pass over every row its line is wrapped into: the matches in a longer line are
-// counted and found, not marked.
+constexpr int countSliceMs = 20;
+// Each mark costs the text box a pass over every row its block is wrapped into: the matches in a longer block are
+// counted and found, not marked (a long line shown in pieces has its matches marked, piece by piece).
 constexpr int maxMarkedLine = 20000;
 
 // A whole word stands between characters that cannot be part of a CSS name ("color" is not in "background-color").
@@ -70,22 +74,22 @@ std::vector<LineSpan> linesOf(const QString& blockText) {
     return lines;
 }
 
-// A block's text as the search reads it: a no-break space matches a space, as in the document's own search.
-QString searchedText(const QTextBlock& block) {
-    QString text = block.text();
+// A text as the search reads it: a no-break space matches a space, as in the document's own search.
+QString searched(QString text) {
     text.replace(QChar::Nbsp, u' ');
     return text;
 }
 
-QTextCursor selectionOf(QTextDocument* document, int position, int length) {
+QTextCursor selectionOf(QTextDocument* document, int start, int end) {
     QTextCursor cursor(document);
-    cursor.setPosition(position);
-    cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+    cursor.setPosition(start);
+    cursor.setPosition(end, QTextCursor::KeepAnchor);
     return cursor;
 }
 
 // The first match in the line at or after `offset`, or the last one that starts at or before it.
-QRegularExpressionMatch matchInLine(const QRegularExpression& pattern, QStringView line, int offset, bool backward) {
+QRegularExpressionMatch matchInLine(const QRegularExpression& pattern, const QString& line, qsizetype offset,
+                                    bool backward) {
     if (!backward)
         return pattern.match(line, offset);
     QRegularExpressionMatch last;
@@ -97,6 +101,90 @@ QRegularExpressionMatch matchInLine(const QRegularExpression& pattern, QStringVi
     }
     return last;
 }
+
+} // namespace
+
+// One line of the text as the search reads it: a block may hold several lines, each after a U+2028 (see
+// LineMap), and a line shown in pieces spans several blocks (see LinePieces).
+class SearchedLine {
+public:
+    // The line that `position` stands in (at a U+2028, the line it ends).
+    SearchedLine(QTextDocument* document, int position) : lines_(document) {
+        const QTextBlock block = document->findBlock(position);
+        if (lines_.hasPieces()) {
+            readPieces(lines_.firstBlock(lines_.lineOf(block)));
+            return;
+        }
+        readBlock(block);
+        const int offset = position - block.position();
+        while (span_ + 1 < spans_.size() && spans_[span_].start + spans_[span_].length < offset)
+            ++span_;
+        takeSpan();
+    }
+
+    bool isValid() const { return block_.isValid(); }
+    const QString& text() const { return text_; }
+    // Where `offset` of the line stands in the document; at a break between pieces, before it `atPieceEnd`.
+    int position(qsizetype offset, bool atPieceEnd = false) const {
+        if (lines_.hasPieces())
+            return lines_.positionInLine(block_, offset, atPieceEnd);
+        return block_.position() + spans_[span_].start + static_cast<int>(offset);
+    }
+    qsizetype offsetOf(int position) const {
+        if (lines_.hasPieces())
+            return lines_.plainPosition(position) - lines_.plainPosition(block_.position());
+        return position - block_.position() - spans_[span_].start;
+    }
+
+    void next() {
+        if (lines_.hasPieces()) {
+            readPieces(lines_.nextLine(block_));
+        } else if (span_ + 1 < spans_.size()) {
+            ++span_;
+            takeSpan();
+        } else {
+            readBlock(block_.next());
+            takeSpan();
+        }
+    }
+    void previous() {
+        if (lines_.hasPieces()) {
+            const int line = lines_.lineOf(block_);
+            readPieces(line == 0 ? QTextBlock() : lines_.firstBlock(line - 1));
+        } else if (span_ > 0) {
+            --span_;
+            takeSpan();
+        } else {
+            readBlock(block_.previous());
+            span_ = spans_.size() - 1;
+            takeSpan();
+        }
+    }
+
+private:
+    void readBlock(const QTextBlock& block) {
+        block_ = block;
+        blockText_ = block.isValid() ? searched(block.text()) : QString();
+        spans_ = linesOf(blockText_);
+        span_ = 0;
+    }
+    void takeSpan() {
+        text_ = block_.isValid() ? blockText_.mid(spans_[span_].start, spans_[span_].length) : QString();
+    }
+    void readPieces(const QTextBlock& first) {
+        block_ = first;
+        text_ = first.isValid() ? searched(lines_.text(first)) : QString();
+    }
+
+    DocumentLines lines_;
+    QTextBlock block_; // the line's block, or its first piece
+    QString blockText_;
+    std::vector<LineSpan> spans_;
+    std::size_t span_ = 0;
+    QString text_;
+};
+
+namespace {
 
 QHBoxLayout* rowLayout(QWidget* row) {
     auto* layout = new QHBoxLayout(row);
@@ -140,7 +228,10 @@ FindBar::FindBar(CodeEditor* editor) : editor_(editor) {
     recount_ = new QTimer(this);
     recount_->setSingleShot(true);
     recount_->setInterval(recountDelayMs);
-    connect(recount_, &QTimer::timeout, this, &FindBar::countMatches);
+    connect(recount_, &QTimer::timeout, this, [this] { countMatches(); });
+    countSlice_ = new QTimer(this);
+    countSlice_->setSingleShot(true);
+    connect(countSlice_, &QTimer::timeout, this, &FindBar::continueCount);
     const auto searchChanged = [this] {
         recount_->start();
         emit searchTextChanged();
@@ -149,6 +240,8 @@ FindBar::FindBar(CodeEditor* editor) : editor_(editor) {
     for (QCheckBox* option : {case_, word_, regex_})
         connect(option, &QCheckBox::toggled, this, searchChanged);
     connect(editor_->document(), &QTextDocument::contentsChanged, this, [this] {
+        countSlice_->stop(); // where it had come to may be gone
+        countedLine_.reset();
         if (isVisible())
             recount_->start();
     });
@@ -159,6 +252,8 @@ FindBar::FindBar(CodeEditor* editor) : editor_(editor) {
     hide();
     editor_->addBottomPanel(this);
 }
+
+FindBar::~FindBar() = default;
 
 QWidget* FindBar::createReplaceRow() {
     replaceRow_ = new QWidget(this);
@@ -178,7 +273,8 @@ QWidget* FindBar::createReplaceRow() {
 
 void FindBar::openFind() {
     const QTextCursor selection = editor_->textCursor();
-    const QString selected = selection.selectedText();
+    const QString selected =
+        DocumentLines(editor_->document()).plainText(selection.selectionStart(), selection.selectionEnd());
     if (!selected.isEmpty() && !selected.contains(QChar::ParagraphSeparator) &&
         !selected.contains(QChar::LineSeparator))
         search_->setText(regex_->isChecked() ? QRegularExpression::escape(selected) : selected);
@@ -196,6 +292,8 @@ void FindBar::openReplace() {
 
 void FindBar::close() {
     recount_->stop();
+    countSlice_->stop();
+    countedLine_.reset();
     hide();
     editor_->setDecorations(DecorationLayer::FindMatches, {});
     editor_->setFocus(Qt::OtherFocusReason);
@@ -270,9 +368,10 @@ bool FindBar::find(bool backward) {
         return false;
     }
     editor_->setTextCursor(found);
-    countMatches();
-    if (wrapped)
-        say(statusText() + (backward ? u"（末尾から検索しました）"_s : u"（先頭から検索しました）"_s));
+    countMatches([this, wrapped, backward] {
+        if (wrapped)
+            say(statusText() + (backward ? u"（末尾から検索しました）"_s : u"（先頭から検索しました）"_s));
+    });
     return true;
 }
 
@@ -290,47 +389,37 @@ QTextCursor FindBar::matchFrom(int position, bool backward) const {
 }
 
 // What the document's own search does, line by line rather than block by block: no match reaches across a line
-// break, wherever the document keeps it.
+// break, wherever the document keeps it, and a line shown in pieces is read whole.
 QTextCursor FindBar::matchInLines(const QRegularExpression& pattern, int position, bool backward) const {
     QTextDocument* document = editor_->document();
     if (backward)
         --position;
     if (position < 0 || position >= document->characterCount())
         return {};
-    QTextBlock block = document->findBlock(position);
-    int offset = position - block.position();
-    while (block.isValid()) {
-        const QString text = searchedText(block);
-        std::vector<LineSpan> lines = linesOf(text);
+    SearchedLine line(document, position);
+    qsizetype offset = std::clamp<qsizetype>(line.offsetOf(position), 0, line.text().size());
+    while (line.isValid()) {
+        const QRegularExpressionMatch match = matchInLine(pattern, line.text(), offset, backward);
+        if (match.hasMatch())
+            return selectionOf(document, line.position(match.capturedStart()),
+                               line.position(match.capturedEnd(), true));
         if (backward)
-            std::reverse(lines.begin(), lines.end());
-        for (const LineSpan& line : lines) {
-            if (backward ? line.start > offset : line.start + line.length < offset)
-                continue;
-            const int inLine = std::clamp(offset - line.start, 0, line.length);
-            const QRegularExpressionMatch match =
-                matchInLine(pattern, QStringView(text).sliced(line.start, line.length), inLine, backward);
-            if (match.hasMatch())
-                return selectionOf(document, block.position() + line.start + static_cast<int>(match.capturedStart()),
-                                   static_cast<int>(match.capturedLength()));
-        }
-        block = backward ? block.previous() : block.next();
-        offset = backward ? block.length() - 1 : 0;
+            line.previous();
+        else
+            line.next();
+        offset = backward ? line.text().size() : 0;
     }
     return {};
 }
 
-// Every match of the text that is not empty, in the order of the text: its document position and what it matched.
-void FindBar::forEachMatch(const QRegularExpression& pattern,
-                           const std::function<void(int position, const QRegularExpressionMatch& match)>& take) const {
-    for (QTextBlock block = editor_->document()->begin(); block.isValid(); block = block.next()) {
-        const QString text = searchedText(block);
-        for (const LineSpan& line : linesOf(text)) {
-            for (auto it = pattern.globalMatch(QStringView(text).sliced(line.start, line.length)); it.hasNext();) {
-                const QRegularExpressionMatch match = it.next();
-                if (match.capturedLength() > 0)
-                    take(block.position() + line.start + static_cast<int>(match.capturedStart()), match);
-            }
+// Every match of the text that is not empty, in the order of the text: where it starts and ends in the document,
+// and what it matched.
+void FindBar::forEachMatch(const QRegularExpression& pattern, const MatchTaker& take) const {
+    for (SearchedLine line(editor_->document(), 0); line.isValid(); line.next()) {
+        for (auto it = pattern.globalMatch(line.text()); it.hasNext();) {
+            const QRegularExpressionMatch match = it.next();
+            if (match.capturedLength() > 0)
+                take(line.position(match.capturedStart()), line.position(match.capturedEnd(), true), match);
         }
     }
 }
@@ -340,22 +429,14 @@ bool FindBar::selectionIsMatch() const {
     const QTextCursor selection = editor_->textCursor();
     if (!selection.hasSelection())
         return false;
-    const QTextBlock block = editor_->document()->findBlock(selection.selectionStart());
-    if (selection.selectionEnd() > block.position() + block.length() - 1)
+    const SearchedLine line(editor_->document(), selection.selectionStart());
+    const qsizetype start = line.offsetOf(selection.selectionStart());
+    const qsizetype end = line.offsetOf(selection.selectionEnd());
+    if (start < 0 || end > line.text().size())
         return false;
-    const QString text = searchedText(block);
-    const int start = selection.selectionStart() - block.position();
-    for (const LineSpan& line : linesOf(text)) {
-        if (start < line.start || start > line.start + line.length)
-            continue;
-        if (selection.selectionEnd() - block.position() > line.start + line.length)
-            return false;
-        const QRegularExpressionMatch match =
-            expression().match(QStringView(text).sliced(line.start, line.length), start - line.start,
-                               QRegularExpression::NormalMatch, QRegularExpression::AnchorAtOffsetMatchOption);
-        return match.hasMatch() && match.capturedLength() == selection.selectionEnd() - selection.selectionStart();
-    }
-    return false;
+    const QRegularExpressionMatch match = expression().match(line.text(), start, QRegularExpression::NormalMatch,
+                                                             QRegularExpression::AnchorAtOffsetMatchOption);
+    return match.hasMatch() && match.capturedLength() == end - start;
 }
 
 // With regular expressions, "\1" to "\9" stand for the groups of the match and "\\" for a backslash.
@@ -409,8 +490,8 @@ int FindBar::replaceAll() {
     };
     QList<Replacement> replacements;
     QTextDocument* document = editor_->document();
-    forEachMatch(pattern, [&](int position, const QRegularExpressionMatch& match) {
-        replacements.append({position, static_cast<int>(match.capturedLength()), replacementFor(match.captured())});
+    forEachMatch(pattern, [&](int start, int end, const QRegularExpressionMatch& match) {
+        replacements.append({start, end - start, replacementFor(match.captured())});
     });
     if (replacements.isEmpty()) {
         say(u"見つかりません"_s);
@@ -426,42 +507,66 @@ int FindBar::replaceAll() {
         cursor.insertText(replacement.text);
     }
     cursor.endEditBlock();
-    countMatches();
-    say(u"%1 件を置換しました"_s.arg(replacements.size()));
+    countMatches([this, count = replacements.size()] { say(u"%1 件を置換しました"_s.arg(count)); });
     return static_cast<int>(replacements.size());
 }
 
-void FindBar::countMatches() {
+// A count that takes long goes on in slices between the turns of the event loop, the bar saying how far it has
+// come, so that a search in a text of many megabytes never holds the window; `then` runs once it is shown.
+void FindBar::countMatches(const std::function<void()>& then) {
     recount_->stop();
+    countSlice_->stop();
     matches_.clear();
+    marked_.clear();
     matchCount_ = 0;
+    counted_ = 0;
+    afterCount_ = then;
     if (!expressionUsable()) {
         editor_->setDecorations(DecorationLayer::FindMatches, {});
         return;
     }
-    const QRegularExpression pattern = expression();
-    QList<std::pair<int, int>> marked;
-    QTextBlock block = editor_->document()->begin();
-    forEachMatch(pattern, [&](int position, const QRegularExpressionMatch& match) {
-        if (matchCount_++ >= maxDecoratedMatches)
+    pattern_ = expression();
+    countedLine_ = std::make_unique<SearchedLine>(editor_->document(), 0);
+    lineMatches_ = pattern_.globalMatch(countedLine_->text());
+    continueCount();
+}
+
+void FindBar::continueCount() {
+    QTextDocument* document = editor_->document();
+    QElapsedTimer slice;
+    slice.start();
+    for (int read = 0; countedLine_ && countedLine_->isValid(); ++read) {
+        if (read % 256 == 255 && slice.elapsed() >= countSliceMs) {
+            say(u"件数を数えています… %1 件"_s.arg(counted_));
+            countSlice_->start();
             return;
-        while (position >= block.position() + block.length())
-            block = block.next();
-        matches_.append({position, static_cast<int>(match.capturedLength())});
-        if (block.length() <= maxMarkedLine)
-            marked.append(matches_.last());
-    });
+        }
+        if (!lineMatches_.hasNext()) {
+            countedLine_->next();
+            lineMatches_ = pattern_.globalMatch(countedLine_->text());
+            continue;
+        }
+        const QRegularExpressionMatch match = lineMatches_.next();
+        if (match.capturedLength() == 0 || counted_++ >= maxDecoratedMatches)
+            continue;
+        const int start = countedLine_->position(match.capturedStart());
+        matches_.append({start, countedLine_->position(match.capturedEnd(), true) - start});
+        if (document->findBlock(start).length() <= maxMarkedLine)
+            marked_.append(matches_.last());
+    }
+    countedLine_.reset();
     QList<QTextEdit::ExtraSelection> marks;
-    for (const auto& [position, length] : std::as_const(marked)) {
+    for (const auto& [start, length] : std::as_const(marked_)) {
         QTextEdit::ExtraSelection mark;
-        mark.cursor = QTextCursor(editor_->document());
-        mark.cursor.setPosition(position);
-        mark.cursor.setPosition(position + length, QTextCursor::KeepAnchor);
+        mark.cursor = selectionOf(document, start, start + length);
         mark.format.setBackground(QColor(255, 236, 140));
         marks.append(mark);
     }
     editor_->setDecorations(DecorationLayer::FindMatches, marks);
+    matchCount_ = counted_;
     showCount();
+    if (const std::function<void()> next = std::exchange(afterCount_, {}))
+        next();
 }
 
 void FindBar::showCount() {

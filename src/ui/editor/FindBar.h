@@ -1,7 +1,8 @@
 // Find and replace in a bar below the style sheet's text, as the editors that web authors know have it: the
 // search text with case, whole words and regular expressions, next and previous with wrapping, replace and
 // replace all (one undo step), the count of matches. Esc closes it and gives the focus back to the text.
-// Every search reads the text one line at a time, so a match never spans a line break.
+// Every search reads the text one line at a time, so a match never spans a line break (a line shown in pieces is
+// read whole). A long count goes on between the turns of the event loop.
 #pragma once
 
 #include <QRegularExpression>
@@ -9,6 +10,7 @@
 #include <QWidget>
 
 #include <functional>
+#include <memory>
 
 class QCheckBox;
 class QLabel;
@@ -19,12 +21,14 @@ class QTimer;
 namespace quorvel::ui {
 
 class CodeEditor;
+class SearchedLine;
 
 class FindBar : public QWidget {
     Q_OBJECT
 public:
     // Takes its place below the editor's text, hidden until opened.
     explicit FindBar(CodeEditor* editor);
+    ~FindBar() override;
 
     void openFind();    // the search row, with the selected text (one line) as the search text
     void openReplace(); // the search and replace rows
@@ -65,11 +69,12 @@ private:
     bool find(bool backward);
     QTextCursor matchFrom(int position, bool backward) const;
     QTextCursor matchInLines(const QRegularExpression& pattern, int position, bool backward) const;
-    void forEachMatch(const QRegularExpression& pattern,
-                      const std::function<void(int position, const QRegularExpressionMatch& match)>& take) const;
+    using MatchTaker = std::function<void(int start, int end, const QRegularExpressionMatch& match)>;
+    void forEachMatch(const QRegularExpression& pattern, const MatchTaker& take) const;
     bool selectionIsMatch() const;
     QString replacementFor(const QString& matched) const;
-    void countMatches();
+    void countMatches(const std::function<void()>& then = {});
+    void continueCount();
     void showCount();
     void say(const QString& text);
 
@@ -82,8 +87,16 @@ private:
     QLabel* status_ = nullptr;
     QWidget* replaceRow_ = nullptr;
     QTimer* recount_ = nullptr;
+    QTimer* countSlice_ = nullptr;
     QList<QPair<int, int>> matches_; // (position, length) of the first matches, for the decorations
-    int matchCount_ = 0;
+    QList<QPair<int, int>> marked_;  // those of them in blocks short enough to mark
+    int matchCount_ = 0;             // of the last count that ended
+    int counted_ = 0;                // by the count under way
+    // Where a count that goes on in slices has come to, and what follows it.
+    QRegularExpression pattern_;
+    std::unique_ptr<SearchedLine> countedLine_;
+    QRegularExpressionMatchIterator lineMatches_;
+    std::function<void()> afterCount_;
 };
 
 } // namespace quorvel::ui

@@ -1,5 +1,6 @@
 #include "ui/preview/DroppedDeclarations.h"
 
+#include "ui/controls/LinePieces.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/preview/DeclarationList.h"
 #include "ui/preview/PageScripts.h"
@@ -66,15 +67,17 @@ void DroppedDeclarations::mark(const QString& text, const QList<int>& rejected, 
     format.setUnderlineColor(QColor(220, 0, 0));
     QList<QTextEdit::ExtraSelection> marks;
     // The text has CR LF where the document has one line break: a place in the document lies as many characters
-    // before its place in the text as CR LF pairs stand before it. The declarations come in text order.
+    // before its place in the text as CR LF pairs stand before it (and after it as many breaks between the pieces
+    // of a long line as the document shows before it). The declarations come in text order.
     qsizetype scanned = 0;
     qsizetype pairsBefore = 0;
+    const DocumentLines lines(editor_.document());
     const auto documentPlace = [&](qsizetype place) {
         for (; scanned < place; ++scanned) {
             if (text[scanned] == u'\r' && scanned + 1 < text.size() && text[scanned + 1] == u'\n')
                 ++pairsBefore;
         }
-        return int(place - pairsBefore);
+        return lines.documentPosition(int(place - pairsBefore));
     };
     for (const int i : rejected) {
         QTextEdit::ExtraSelection selection;

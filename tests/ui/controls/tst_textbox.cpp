@@ -1,6 +1,7 @@
 #include "ConnectionWarnings.h"
 #include "ui/controls/Controls.h"
 #include "ui/controls/LineMap.h"
+#include "ui/controls/LinePieces.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -118,6 +119,10 @@ private slots:
     void packedLinesActAsOneLineABlock_data();
     void packedLinesActAsOneLineABlock();
     void mirrorFollowsRandomEditsOfPackedLines();
+    void readOnlyLongLinesAreShownInPieces_data();
+    void readOnlyLongLinesAreShownInPieces();
+    void editOfATextInPiecesKeepsItExact_data();
+    void editOfATextInPiecesKeepsItExact();
 
 private:
     struct Outcome {
@@ -927,6 +932,77 @@ void TextBoxTest::mirrorFollowsRandomEditsOfPackedLines() {
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+namespace {
+
+const QString minified = QStringLiteral(".c{color:red;margin:0 auto}").repeated(600); // 16,200 characters
+
+// The document read whole without the breaks between the pieces of a long line, with CR LF line ends.
+QString shownText(const QPlainTextEdit* edit) {
+    const quorvel::ui::DocumentLines lines(edit->document());
+    return lines.plainText(0, edit->document()->characterCount() - 1)
+        .replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+}
+
+} // namespace
+
+void TextBoxTest::readOnlyLongLinesAreShownInPieces_data() {
+    QTest::addColumn<bool>("readOnly");
+    QTest::addColumn<bool>("inPieces");
+    QTest::newRow("read-only: in pieces") << true << true;
+    QTest::newRow("writable: whole") << false << false;
+}
+
+// The document shows the long line in pieces, blocks of its own; the text is the text given, exactly.
+void TextBoxTest::readOnlyLongLinesAreShownInPieces() {
+    QFETCH(bool, readOnly);
+    QFETCH(bool, inPieces);
+    const QString text = QStringLiteral("a {}\r\n") + minified + QStringLiteral("\r\nb {}\r\n");
+    edit_->setReadOnly(readOnly);
+    box_->replaceAll(text, {}, {[](qsizetype /*inserted*/) {}, 1000});
+    QCOMPARE(box_->text(), text);
+    QCOMPARE(quorvel::ui::LinePieces::of(edit_->document()) != nullptr, inPieces);
+    QCOMPARE(edit_->document()->blockCount() > 4, inPieces);
+    QCOMPARE(shownText(edit_), text);
+
+    // Another text, short lines only: shown whole.
+    box_->replaceAll(QStringLiteral("x {}\r\n"));
+    QVERIFY(quorvel::ui::LinePieces::of(edit_->document()) == nullptr);
+    QCOMPARE(box_->text(), QStringLiteral("x {}\r\n"));
+}
+
+void TextBoxTest::editOfATextInPiecesKeepsItExact_data() {
+    QTest::addColumn<qsizetype>("position");
+    QTest::addColumn<qsizetype>("removed");
+    QTest::addColumn<QString>("inserted");
+    const qsizetype lineStart = 6; // after "a {}\r\n"
+    QTest::newRow("inside the first piece") << lineStart + 3 << qsizetype(5) << QStringLiteral("background");
+    QTest::newRow("across pieces") << lineStart + 100 << qsizetype(400) << QStringLiteral("x");
+    QTest::newRow("a line break into the long line") << lineStart + 2000 << qsizetype(0) << QStringLiteral("\r\n");
+    QTest::newRow("the long line's end and the next line")
+        << lineStart + minified.size() - 10 << qsizetype(14) << QString();
+}
+
+// Nothing edits a read-only text but a program; when one does, the text stays exact and the document shows it.
+void TextBoxTest::editOfATextInPiecesKeepsItExact() {
+    QFETCH(qsizetype, position);
+    QFETCH(qsizetype, removed);
+    QFETCH(QString, inserted);
+    const QString text = QStringLiteral("a {}\r\n") + minified + QStringLiteral("\r\nb {}\r\n");
+    edit_->setReadOnly(true);
+    box_->replaceAll(text);
+    changes_ = 0;
+    const QString expected = QString(text).replace(position, removed, inserted);
+    box_->replaceSpan(position, removed, inserted);
+    QCOMPARE(box_->text(), expected);
+    QCOMPARE(shownText(edit_), expected);
+    QCOMPARE(changes_, 1);
+
+    box_->replaceAll(text);
+    box_->setText(expected);
+    QCOMPARE(box_->text(), expected);
+    QCOMPARE(shownText(edit_), expected);
 }
 
 QTEST_MAIN(TextBoxTest)

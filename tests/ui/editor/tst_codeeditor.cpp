@@ -1,7 +1,10 @@
 #include "ConnectionWarnings.h"
+#include "ShownInPieces.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/editor/CssHighlighter.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
@@ -97,6 +100,9 @@ private slots:
     void packedLinesAreNumberedAsLines();
     void packedLineIsGoneToShownAndMarked_data();
     void packedLineIsGoneToShownAndMarked();
+    void aLineInPiecesIsOneLine();
+    void copyLeavesThePieceBreaksOut_data();
+    void copyLeavesThePieceBreaksOut();
 
 private:
     QList<CodeEditor::NumberedRow> numbersFor(const QString& text, int caret);
@@ -463,6 +469,62 @@ void CodeEditorTest::packedLineIsGoneToShownAndMarked() {
     const auto mark = editor_->decorations(DecorationLayer::CommitMark);
     QCOMPARE(mark.size(), 1);
     QCOMPARE(mark[0].cursor.position(), caret.position()); // the line's start, so that its row is marked
+}
+
+namespace {
+
+const QString longLine = QStringLiteral(".c{color:red;margin:0 auto}").repeated(600); // 16,200 characters
+
+} // namespace
+
+// The pieces of a long line are no lines of their own: the count, the caret's line and going to a line are in
+// the text's lines.
+void CodeEditorTest::aLineInPiecesIsOneLine() {
+    quorvel::test::showInPieces(editor_, QStringLiteral("a {}\n") + longLine + QStringLiteral("\nb {}"));
+    QVERIFY(editor_->blockCount() > 3);
+    QCOMPARE(editor_->lineCount(), 3);
+    QList<int> numbers; // the margin numbers each line once, on the row where it begins
+    for (const CodeEditor::NumberedRow& row : editor_->numberedRows(0, editor_->viewport()->height()))
+        numbers << row.line;
+    QCOMPARE(numbers, (QList<int>{1, 2}));
+    QTextCursor inside(editor_->document()->findBlockByNumber(editor_->blockCount() - 3));
+    editor_->setTextCursor(inside);
+    QCOMPARE(editor_->currentLine(), 2);
+    editor_->goToLine(3);
+    QCOMPARE(editor_->textCursor().block().text(), QStringLiteral("b {}"));
+    QCOMPARE(editor_->currentLine(), 3);
+    editor_->goToLine(2);
+    QCOMPARE(editor_->textCursor().position(), 5);
+    editor_->goToLine(99);
+    QCOMPARE(editor_->currentLine(), 3);
+}
+
+void CodeEditorTest::copyLeavesThePieceBreaksOut_data() {
+    QTest::addColumn<bool>("inPieces");
+    QTest::newRow("in pieces") << true;
+    QTest::newRow("whole") << false;
+}
+
+// Copied, the text is the text's own: line breaks as LF, and no break between two pieces of a line.
+void CodeEditorTest::copyLeavesThePieceBreaksOut() {
+    QFETCH(bool, inPieces);
+    const QString text = QStringLiteral("a {}\n") + longLine + QStringLiteral("\nb {}");
+    if (inPieces)
+        quorvel::test::showInPieces(editor_, text);
+    else
+        editor_->setPlainText(text);
+    QCOMPARE(editor_->blockCount() > 3, inPieces);
+    editor_->selectAll();
+    editor_->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text);
+
+    const quorvel::ui::DocumentLines lines(editor_->document());
+    QTextCursor part(editor_->document());
+    part.setPosition(lines.documentPosition(2));
+    part.setPosition(lines.documentPosition(9000, true), QTextCursor::KeepAnchor);
+    editor_->setTextCursor(part);
+    editor_->copy();
+    QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(2, 8998));
 }
 
 QTEST_MAIN(CodeEditorTest)

@@ -1,4 +1,5 @@
 #include "ConnectionWarnings.h"
+#include "ShownInPieces.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/editor/FindBar.h"
 
@@ -38,6 +39,9 @@ private slots:
     void packedLinesAreSearchedAsLines_data();
     void packedLinesAreSearchedAsLines();
     void selectionOfSeveralLinesIsNoSearchText();
+    void aLineInPiecesIsSearchedWhole_data();
+    void aLineInPiecesIsSearchedWhole();
+    void aLongCountEndsAsAQuickOne();
 
 private:
     struct Searched {
@@ -381,6 +385,64 @@ void FindBarTest::selectionOfSeveralLinesIsNoSearchText() {
     editor_->selectAll();
     bar_->openFind();
     QCOMPARE(bar_->searchField()->text(), QStringLiteral("before"));
+}
+
+void FindBarTest::aLineInPiecesIsSearchedWhole_data() {
+    QTest::addColumn<bool>("backward");
+    QTest::newRow("next") << false;
+    QTest::newRow("previous") << true;
+}
+
+// A long line shown read-only in pieces is searched as the one line it is: a match across the break between two
+// pieces is found, counted and selected whole, wherever the break falls in it.
+void FindBarTest::aLineInPiecesIsSearchedWhole() {
+    QFETCH(bool, backward);
+    const QString rule = QStringLiteral(".c{color:red;margin:0 auto}");
+    const QString text = QStringLiteral("a {}\n") + rule.repeated(600) + QStringLiteral("\nb {}");
+    quorvel::test::showInPieces(editor_, text);
+    const quorvel::ui::DocumentLines lines(editor_->document());
+    QVERIFY(lines.hasPieces());
+    bar_->openFind();
+    bar_->searchField()->setText(QStringLiteral("auto}.c"));
+    QTRY_COMPARE(bar_->matchCount(), 599);
+    QCOMPARE(editor_->decorations(DecorationLayer::FindMatches).size(), 599);
+    // Every piece ends after a "}", so every piece break falls inside a match.
+    QList<qsizetype> expected;
+    for (qsizetype at = text.indexOf(QStringLiteral("auto}.c")); at >= 0;
+         at = text.indexOf(QStringLiteral("auto}.c"), at + 1))
+        expected << at;
+    if (backward)
+        std::reverse(expected.begin(), expected.end());
+    for (const qsizetype at : std::as_const(expected)) {
+        QVERIFY(backward ? bar_->findPrevious() : bar_->findNext());
+        const QTextCursor found = editor_->textCursor();
+        QCOMPARE(lines.plainPosition(found.selectionStart()), at);
+        QCOMPARE(lines.plainText(found.selectionStart(), found.selectionEnd()), QStringLiteral("auto}.c"));
+    }
+    QVERIFY(backward ? bar_->findPrevious() : bar_->findNext()); // wraps
+    QCOMPARE(lines.plainPosition(editor_->textCursor().selectionStart()), expected.first());
+
+    // The selection, across a break, is the search text of the bar opened anew.
+    bar_->close();
+    bar_->searchField()->clear();
+    bar_->openFind();
+    QCOMPARE(bar_->searchField()->text(), QStringLiteral("auto}.c"));
+}
+
+// A count that takes long goes on between the turns of the event loop: it ends with the same count and status,
+// the note of a wrapped search kept, and an edit meanwhile starts it anew.
+void FindBarTest::aLongCountEndsAsAQuickOne() {
+    editor_->setPlainText(QStringLiteral("a{color:red}\n").repeated(60000) + QStringLiteral("b{color:red}"));
+    editor_->moveCursor(QTextCursor::End);
+    bar_->openFind();
+    bar_->searchField()->setText(QStringLiteral("color"));
+    QVERIFY(bar_->findNext());
+    QTRY_COMPARE(bar_->statusText(), QStringLiteral("1 / 60001 件（先頭から検索しました）"));
+
+    QTextCursor cursor(editor_->document());
+    cursor.insertText(QStringLiteral("color "));
+    QTRY_COMPARE(bar_->matchCount(), 60002);
+    QTRY_COMPARE(bar_->statusText(), QStringLiteral("2 / 60002 件"));
 }
 
 QTEST_MAIN(FindBarTest)
