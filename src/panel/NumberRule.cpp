@@ -30,4 +30,11 @@ bool startsWithNonZeroNumber(QStringView value) {
     return false;
 }
 
+bool takesUnit(QStringView value) {
+    qsizetype end = value.size();
+    while (end > 0 && (value[end - 1] == u' ' || value[end - 1] == u'\t'))
+        --end;
+    return end > 0 && (isAsciiDigit(value[end - 1]) || value[end - 1] == u'.') && startsWithNonZeroNumber(value);
+}
+
 } // namespace quorvel::panel

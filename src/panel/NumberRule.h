@@ -1,4 +1,4 @@
-// Whether a value takes the unit: it does when it begins with a number other than zero.
+// Whether a value takes the unit: it does when it begins with a number other than zero and ends with a number.
 #pragma once
 
 #include <QStringView>
@@ -12,5 +12,10 @@ namespace quorvel::panel {
 // unit and "0e5" does not. So "16", ".5" and "12px" take the unit, while "0", "auto", "infinite", "nan" and
 // "0x10" do not.
 bool startsWithNonZeroNumber(QStringView value);
+
+// The unit box's unit goes after a value that begins with a number other than zero and whose last character
+// before any trailing blanks is a digit or a point: "16" and "10 20" take it, while a value that already ends
+// with a unit of its own ("12px", "30%", "1.5in", "10px auto") is written as typed, not as "12pxpx".
+bool takesUnit(QStringView value);
 
 } // namespace quorvel::panel

@@ -263,11 +263,11 @@ void PanelController::showValueInfo(const QString& caption, bool isMeaning) {
     valueInfoIsMeaning_ = isMeaning;
 }
 
-// The value box's text, with the unit when the unit box is shown and the value begins with a number other than
-// zero, then the collapse when it is on.
+// The value box's text, with the unit when the unit box is shown and the value is a number other than zero
+// without a unit of its own, then the collapse when it is on.
 void PanelController::commit() {
     const QString value = controls_.value.text();
-    const QString unit = controls_.unit.isShown() && startsWithNonZeroNumber(value) ? controls_.unit.text() : QString();
+    const QString unit = controls_.unit.isShown() && takesUnit(value) ? controls_.unit.text() : QString();
     writeDeclaration(value + unit, collapseOn_ && collapseOn_(), true);
 }
 

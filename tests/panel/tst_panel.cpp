@@ -287,6 +287,13 @@ void PanelTest::unitRule_data() {
     QTest::newRow("infinite") << QStringLiteral("margin") << QStringLiteral("infinite") << QStringLiteral("infinite");
     QTest::newRow("0x10") << QStringLiteral("margin") << QStringLiteral("0x10") << QStringLiteral("0x10");
     QTest::newRow("nan") << QStringLiteral("margin") << QStringLiteral("nan") << QStringLiteral("nan");
+    QTest::newRow("a unit typed") << QStringLiteral("margin") << QStringLiteral("12px") << QStringLiteral("12px");
+    QTest::newRow("a percentage typed") << QStringLiteral("margin") << QStringLiteral("30%") << QStringLiteral("30%");
+    QTest::newRow("a unit of its own") << QStringLiteral("margin") << QStringLiteral("1.5in")
+                                       << QStringLiteral("1.5in");
+    QTest::newRow("two lengths") << QStringLiteral("margin") << QStringLiteral("10px auto")
+                                 << QStringLiteral("10px auto");
+    QTest::newRow("two numbers") << QStringLiteral("margin") << QStringLiteral("10 20") << QStringLiteral("10 20px");
     QTest::newRow("zoom has no unit box") << QStringLiteral("zoom") << QStringLiteral("2") << QStringLiteral("2");
     QTest::newRow("plain number") << QStringLiteral("z-index") << QStringLiteral("10") << QStringLiteral("10");
     QTest::newRow("opacity") << QStringLiteral("opacity") << QStringLiteral("0.5") << QStringLiteral("0.5");

@@ -11,6 +11,7 @@ using quorvel::panel::collapseBlankLines;
 using quorvel::panel::colorValueText;
 using quorvel::panel::parseColorValue;
 using quorvel::panel::startsWithNonZeroNumber;
+using quorvel::panel::takesUnit;
 
 class ValueRulesTest : public QObject {
     Q_OBJECT
@@ -19,6 +20,8 @@ private slots:
     void init();
     void leadingNumber_data();
     void leadingNumber();
+    void unitTaken_data();
+    void unitTaken();
     void collapse_data();
     void collapse();
     void collapseLongRun();
@@ -50,6 +53,24 @@ void ValueRulesTest::leadingNumber() {
     QFETCH(QString, value);
     QFETCH(bool, nonZero);
     QCOMPARE(startsWithNonZeroNumber(value), nonZero);
+}
+
+void ValueRulesTest::unitTaken_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("takes");
+    const std::pair<const char*, bool> rows[] = {
+        {"16", true},         {"0.5", true},   {"1.", true},    {"1e3", true},    {"10 20", true},
+        {"16 ", true},        {"12px", false}, {"30%", false},  {"1.5in", false}, {"2E-4em", false},
+        {"10px auto", false}, {"0", false},    {"auto", false}, {"", false},      {"0 10", false},
+    };
+    for (const auto& [value, takes] : rows)
+        QTest::newRow(value) << QString::fromUtf8(value) << takes;
+}
+
+void ValueRulesTest::unitTaken() {
+    QFETCH(QString, value);
+    QFETCH(bool, takes);
+    QCOMPARE(takesUnit(value), takes);
 }
 
 void ValueRulesTest::collapse_data() {
