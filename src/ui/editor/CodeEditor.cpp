@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
@@ -439,6 +440,33 @@ QMimeData* CodeEditor::createMimeDataFromSelection() const {
     auto* data = new QMimeData;
     data->setText(text);
     return data;
+}
+
+void CodeEditor::mouseDoubleClickEvent(QMouseEvent* event) {
+    QPlainTextEdit::mouseDoubleClickEvent(event);
+    sinceDoubleClick_.start();
+    doubleClickPlace_ = event->position().toPoint();
+}
+
+// A third click selects the line under it with its line break, as the text box does where a block is a line; its
+// own selects the block, which may hold many lines.
+void CodeEditor::mousePressEvent(QMouseEvent* event) {
+    const bool thirdClick =
+        event->button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
+        sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
+        (event->position().toPoint() - doubleClickPlace_).manhattanLength() < QApplication::startDragDistance();
+    sinceDoubleClick_.invalidate();
+    if (!thirdClick || !lines_->hasLinesInBlocks()) {
+        QPlainTextEdit::mousePressEvent(event);
+        return;
+    }
+    const int line = lines_->lineAt(cursorForPosition(event->position().toPoint()).position());
+    QTextCursor selection(document());
+    selection.setPosition(lines_->lineStart(line));
+    selection.setPosition(line + 1 < lines_->lineCount() ? lines_->lineStart(line + 1) : lineEnd(line),
+                          QTextCursor::KeepAnchor);
+    setTextCursor(selection);
+    event->accept();
 }
 
 void CodeEditor::focusInEvent(QFocusEvent* event) {

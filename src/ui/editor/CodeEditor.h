@@ -5,6 +5,7 @@
 // with a thick line in their own colour.
 #pragma once
 
+#include <QElapsedTimer>
 #include <QList>
 #include <QPlainTextEdit>
 #include <QTextEdit>
@@ -74,6 +75,8 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void paintEvent(QPaintEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void changeEvent(QEvent* event) override;
     QMimeData* createMimeDataFromSelection() const override;
@@ -106,6 +109,8 @@ private:
     std::array<QList<QTextEdit::ExtraSelection>, 4> layers_;
     bool keyboardFocusSeen_ = false;
     int reservedLines_ = 0;
+    QElapsedTimer sinceDoubleClick_; // a press soon after a double click, where it was, is a third click
+    QPoint doubleClickPlace_;
     int currentLine_ = -1; // the line whose number the margin shows as the current one
 };
 

@@ -103,6 +103,8 @@ private slots:
     void aLineInPiecesIsOneLine();
     void copyLeavesThePieceBreaksOut_data();
     void copyLeavesThePieceBreaksOut();
+    void thirdClickSelectsTheLine_data();
+    void thirdClickSelectsTheLine();
 
 private:
     QList<CodeEditor::NumberedRow> numbersFor(const QString& text, int caret);
@@ -525,6 +527,27 @@ void CodeEditorTest::copyLeavesThePieceBreaksOut() {
     editor_->setTextCursor(part);
     editor_->copy();
     QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(2, 8998));
+}
+
+// Three clicks select the line under them and its line break, however many lines its block holds.
+void CodeEditorTest::thirdClickSelectsTheLine_data() {
+    QTest::addColumn<int>("perBlock");
+    QTest::newRow("one line a block") << 1;
+    QTest::newRow("four lines a block") << 4;
+}
+
+void CodeEditorTest::thirdClickSelectsTheLine() {
+    QFETCH(int, perBlock);
+    editor_->setPlainText(packed(numberedLines(10), perBlock));
+    QTextCursor line6(editor_->document());
+    line6.setPosition(static_cast<int>(editor_->toPlainText().indexOf(QStringLiteral("line 6")) + 2));
+    const QPoint place = editor_->cursorRect(line6).center();
+    QTest::mouseDClick(editor_->viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseClick(editor_->viewport(), Qt::LeftButton, {}, place);
+    const QTextCursor selection = editor_->textCursor();
+    QCOMPARE(selection.selectedText().replace(QChar::ParagraphSeparator, QChar::LineSeparator),
+             QStringLiteral("line 6\u2028"));
+    QCOMPARE(editor_->currentLine(), 7); // the caret after the line break
 }
 
 QTEST_MAIN(CodeEditorTest)
