@@ -89,17 +89,17 @@ void takeIdentity(int fd, const struct stat& old) {
     (void)::fchmod(fd, old.st_mode & 07777);
 }
 
-// Writes into the file itself, for a file whose hard links a rename would break. If the new bytes cannot all be
-// written, the old ones are put back.
-Access writeInPlace(const QString& path, const QByteArray& bytes) {
+// Writes into the file itself, for a file whose hard links a rename would break. If the new content cannot all be
+// written, the old is put back.
+Access writeInPlace(const QString& path, const ContentWriter& write) {
     QFile file(path);
     errno = 0;
     if (!file.open(QIODevice::ReadWrite))
         return writeFailure(path, errno);
     const QByteArray old = file.readAll();
     errno = 0;
-    const bool written = file.seek(0) && file.write(bytes) == bytes.size() && file.resize(bytes.size()) &&
-                         file.flush() && ::fsync(file.handle()) == 0;
+    const bool written =
+        file.seek(0) && write(file) && file.resize(file.pos()) && file.flush() && ::fsync(file.handle()) == 0;
     if (written)
         return Access::Ok;
     const int error = errno;
@@ -108,7 +108,7 @@ Access writeInPlace(const QString& path, const QByteArray& bytes) {
     return writeFailure(path, error);
 }
 
-Access writeThroughTemporary(const QString& path, const QByteArray& bytes, const struct stat* old) {
+Access writeThroughTemporary(const QString& path, const ContentWriter& write, const struct stat* old) {
     QSaveFile file(path);
     // A file the user may write in a folder the user may not is written in place rather than refused.
     file.setDirectWriteFallback(true);
@@ -118,7 +118,7 @@ Access writeThroughTemporary(const QString& path, const QByteArray& bytes, const
     if (old)
         takeIdentity(file.handle(), *old);
     errno = 0;
-    if (file.write(bytes) != bytes.size()) {
+    if (!write(file)) {
         const int error = errno;
         file.cancelWriting();
         return writeFailure(path, error);
@@ -127,6 +127,10 @@ Access writeThroughTemporary(const QString& path, const QByteArray& bytes, const
     if (!file.commit())
         return writeFailure(path, errno);
     return Access::Ok;
+}
+
+ContentWriter writerOf(const QByteArray& bytes) {
+    return [&bytes](QIODevice& file) { return file.write(bytes) == bytes.size(); };
 }
 
 } // namespace
@@ -193,27 +197,35 @@ FileBytes readRegularFile(const QString& path, qint64 limit, const ReadProgress&
     return result;
 }
 
-Access writeFile(const QString& path, const QByteArray& bytes) {
+Access writeFile(const QString& path, const ContentWriter& write) {
     struct stat old {};
     if (::stat(nativePath(path).constData(), &old) != 0) {
         if (errno != ENOENT)
             return writeFailure(path, errno);
-        return writeThroughTemporary(path, bytes, nullptr);
+        return writeThroughTemporary(path, write, nullptr);
     }
     if (const Access kind = kindOf(old); kind != Access::Ok)
         return kind;
     if (old.st_nlink > 1)
-        return writeInPlace(path, bytes);
-    return writeThroughTemporary(path, bytes, &old);
+        return writeInPlace(path, write);
+    return writeThroughTemporary(path, write, &old);
 }
 
-Access writeOwnFile(const QString& path, const QByteArray& bytes) {
+Access writeFile(const QString& path, const QByteArray& bytes) {
+    return writeFile(path, writerOf(bytes));
+}
+
+Access writeOwnFile(const QString& path, const ContentWriter& write) {
     struct stat status {};
     if (::lstat(nativePath(path).constData(), &status) == 0 && S_ISLNK(status.st_mode)) {
         if (::unlink(nativePath(path).constData()) != 0)
             return writeFailure(path, errno);
     }
-    return writeFile(path, bytes);
+    return writeFile(path, write);
+}
+
+Access writeOwnFile(const QString& path, const QByteArray& bytes) {
+    return writeOwnFile(path, writerOf(bytes));
 }
 
 QString accessReason(Access access) {

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QIODevice>
 #include <QString>
 
 #include <functional>
@@ -41,9 +42,16 @@ FileBytes readRegularFile(const QString& path, qint64 limit = kMaxFileBytes, con
 // followed: its target is written.
 Access writeFile(const QString& path, const QByteArray& bytes);
 
+// Writes a file's content into `file` a piece at a time, so that the bytes of a large text never stand whole beside
+// it; false when a write failed or it gave up, and then nothing of it is kept.
+using ContentWriter = std::function<bool(QIODevice& file)>;
+// writeFile with the content written by `write`, whole or not at all in the same way.
+Access writeFile(const QString& path, const ContentWriter& write);
+
 // The program's own files (temp.css, Recent.dat, Option.dat, recovery copies) are its own: a symlink standing at
 // `path` is removed and replaced by a regular file, so that nothing the link points to is ever written.
 Access writeOwnFile(const QString& path, const QByteArray& bytes);
+Access writeOwnFile(const QString& path, const ContentWriter& write);
 
 // A short Japanese reason for a failed read or write ("" for Ok).
 QString accessReason(Access access);

@@ -120,6 +120,28 @@ bool encodeCp932IfFits(const QString& text, QByteArray* bytes) {
     return fits;
 }
 
+bool writeEncoded(QIODevice& file, const QString& text, Encoding encoding, bool* fits) {
+    const auto put = [&file](QByteArrayView bytes) { return file.write(bytes.data(), bytes.size()) == bytes.size(); };
+    if (fits)
+        *fits = true;
+    if (encoding == Encoding::Utf8Bom && !put(kUtf8Bom))
+        return false;
+    if (encoding != Encoding::Cp932)
+        return forEachPiece(text, [&](QStringView piece) { return put(piece.toUtf8()); });
+    QStringEncoder encoder(kCp932, QStringConverter::Flag::Stateless);
+    return forEachPiece(text, [&](QStringView piece) {
+        const QByteArray pieceBytes = encoder.encode(piece);
+        if (fits) {
+            QString back;
+            if (encoder.hasError() || !decodeAs(pieceBytes, Encoding::Cp932, &back) || back != piece) {
+                *fits = false;
+                return false;
+            }
+        }
+        return put(pieceBytes);
+    });
+}
+
 QByteArray encodeText(const QString& text, Encoding encoding) {
     switch (encoding) {
     case Encoding::Cp932: {

@@ -24,6 +24,12 @@ bool encodeCp932IfFits(const QString& text, QByteArray* bytes);
 // hold must not reach Cp932: check with fitsCp932 first.
 QByteArray encodeText(const QString& text, Encoding encoding);
 
+// Writes the bytes of `text` in `encoding` into `file`, 64 K characters at a time, so that they never stand whole
+// beside the text (a ContentWriter's work). For Cp932, `fits` (when given) is set false, and the write stops, at
+// the first character that does not come back unchanged through code page 932. False when a write failed or it
+// stopped so.
+bool writeEncoded(QIODevice& file, const QString& text, Encoding encoding, bool* fits = nullptr);
+
 // Writes `bytes` to `path` as writeFile does (whole or not at all, keeping the file's identity, regular files
 // only): false on failure, with a short Japanese reason in `reason` when given ("ファイルが見つかりません。",
 // "アクセスが拒否されました。", "ディスクがいっぱいです。", "フォルダーです。", "通常のファイルではありません。", or a

@@ -80,6 +80,8 @@ private slots:
 
     void keepsMode();
     void keepsHardLinks();
+    void contentWrittenInPiecesIsWholeOrNothing_data();
+    void contentWrittenInPiecesIsWholeOrNothing();
     void keepsOwnerAsRoot();
     void writesInPlaceWhenOnlyFileIsWritable();
 
@@ -252,6 +254,32 @@ void TestFileAccess::keepsHardLinks() {
     QCOMPARE(readBytes(path("b.css")), kNew);
     QCOMPARE(statusOf(path("a.css")).st_ino, statusOf(path("b.css")).st_ino);
     QCOMPARE(statusOf(path("a.css")).st_nlink, nlink_t{2});
+}
+
+// Content written a piece at a time: all of it when the writer goes through, nothing of it when the writer gives
+// up halfway (the old file stays as it was), through a temporary file and in place.
+void TestFileAccess::contentWrittenInPiecesIsWholeOrNothing_data() {
+    QTest::addColumn<bool>("hardLinked");
+    QTest::addColumn<bool>("givesUp");
+    QTest::newRow("through a temporary file") << false << false;
+    QTest::newRow("through a temporary file, given up") << false << true;
+    QTest::newRow("in place") << true << false;
+    QTest::newRow("in place, given up") << true << true;
+}
+
+void TestFileAccess::contentWrittenInPiecesIsWholeOrNothing() {
+    QFETCH(bool, hardLinked);
+    QFETCH(bool, givesUp);
+    writeBytes(path("a.css"), kOld + kOld + kOld);
+    if (hardLinked)
+        QVERIFY(::link(QFile::encodeName(path("a.css")).constData(), QFile::encodeName(path("b.css")).constData()) ==
+                0);
+    const Access written = writeFile(path("a.css"), [&](QIODevice& file) {
+        return file.write(kNew) == kNew.size() && !givesUp && file.write(kNew) == kNew.size();
+    });
+    QCOMPARE(written == Access::Ok, !givesUp);
+    QCOMPARE(readBytes(path("a.css")), givesUp ? kOld + kOld + kOld : kNew + kNew);
+    QCOMPARE(statusOf(path("a.css")).st_nlink, nlink_t{hardLinked ? 2U : 1U});
 }
 
 void TestFileAccess::keepsOwnerAsRoot() {

@@ -13,14 +13,22 @@ QString tempCssPath(const QString& folder) {
 bool writeTempCss(const QString& folder, const QString& text, fileio::Encoding documentEncoding,
                   const QUrl& documentFile) {
     const QString content = documentFile.isEmpty() ? text : absoluteAddresses(text, documentFile);
-    QByteArray bytes;
-    const bool keepCp932 = documentEncoding == fileio::Encoding::Cp932 && fileio::encodeCp932IfFits(content, &bytes);
-    if (!keepCp932)
-        bytes = fileio::encodeText(content, fileio::Encoding::Utf8Bom);
-    // The line end that closes the file is added to the bytes: a large sheet is not copied for it.
-    bytes += "\r\n";
+    // The bytes go to the file as they are made: a large sheet's never stand whole beside its text. A code page
+    // 932 text with a character that code page 932 cannot hold is written again as UTF-8.
+    const auto writeAs = [&](fileio::Encoding encoding, bool* fits) {
+        return fileio::writeOwnFile(tempCssPath(folder), [&](QIODevice& file) {
+            // The line end that closes the file.
+            return fileio::writeEncoded(file, content, encoding, fits) && file.write("\r\n", 2) == 2;
+        });
+    };
+    if (documentEncoding == fileio::Encoding::Cp932) {
+        bool fits = true;
+        const fileio::Access written = writeAs(fileio::Encoding::Cp932, &fits);
+        if (fits)
+            return written == fileio::Access::Ok;
+    }
     // The program's own file: a symlink put in its place is replaced, and what it pointed to is left alone.
-    return fileio::writeOwnFile(tempCssPath(folder), bytes) == fileio::Access::Ok;
+    return writeAs(fileio::Encoding::Utf8Bom, nullptr) == fileio::Access::Ok;
 }
 
 } // namespace quorvel::ui

@@ -70,6 +70,16 @@ void TestTempCss::bytes_data() {
     // A wave dash typed on another system is U+301C; code page 932 maps it to U+FF5E, so it does not fit.
     QTest::newRow("wave dash") << QStringLiteral("〜") << Encoding::Cp932 << bom + QByteArray("\xE3\x80\x9C\r\n");
     QTest::newRow("lone LF kept as given") << QStringLiteral("a\nb") << Encoding::Cp932 << QByteArray("a\nb\r\n");
+    // The bytes are written 64 K characters at a time: a character code page 932 lacks far into a long text makes
+    // the whole file UTF-8, none of the pieces written before it kept; a surrogate pair is never cut in two.
+    const QString longText = QStringLiteral("a{}\r\n").repeated(20000);
+    QTest::newRow("long text, a character cp932 lacks at its end")
+        << longText + QStringLiteral("✓") << Encoding::Cp932 << bom + longText.toLatin1() + "\xE2\x9C\x93\r\n";
+    QTest::newRow("long text in cp932") << longText + QStringLiteral("見") << Encoding::Cp932
+                                        << longText.toLatin1() + "\x8C\xA9\r\n";
+    const QString pairAtAPieceEnd = QStringLiteral("a").repeated(64 * 1024 - 1) + QStringLiteral("\U0001F600");
+    QTest::newRow("surrogate pair across a piece end")
+        << pairAtAPieceEnd << Encoding::Utf8 << bom + pairAtAPieceEnd.toUtf8() + "\r\n";
 }
 
 void TestTempCss::bytes() {
