@@ -5,7 +5,8 @@
 // the caret moves, the text scrolls, Ctrl+F searches it and a selector is typed; and the same sheet formatted,
 // with one keystroke; then keys typed in the 16 MiB sheet, in the text and in the value box.
 //
-// `--sheet PATH` opens a file of one's own instead, as the open cases do (a real style sheet, tried by hand).
+// `--sheet PATH` opens a file of one's own instead, as the open cases do (a real style sheet, tried by hand); with
+// `--case read-only` it is used as that case uses its sheet.
 // Each case runs in a process of its own, so that its peak memory is its own; `--case NAME` runs one case in
 // this process (for a profiler): "3M", "4", "16", "64", "floor", "read-only", "keys", "formatted". "floor" is a bare
 // text document of the text box's kind given the 4 MiB sheet's text: the least the text box can cost.
@@ -210,12 +211,14 @@ int floorCase(int argc, char* argv[], qint64 bytes) {
 }
 
 // The 10 MB one-line sheet, opened read-only: what the user does in it never stalls the window for long.
-int readOnlyCase(int argc, char* argv[]) {
+// `sheet`: a file of the user's with a long line, to open instead.
+int readOnlyCase(int argc, char* argv[], const QString& sheet = {}) {
     QApplication app(argc, argv);
     QTemporaryDir folder;
     BenchPlatform platform;
-    platform.file = folder.filePath(QStringLiteral("min.css"));
-    writeSheet(platform.file, 10'000'000, true);
+    platform.file = sheet.isEmpty() ? folder.filePath(QStringLiteral("min.css")) : sheet;
+    if (sheet.isEmpty())
+        writeSheet(platform.file, 10'000'000, true);
     frmMain window(folder.path(), platform);
     window.show();
     QApplication::processEvents();
@@ -367,9 +370,13 @@ int main(int argc, char* argv[]) {
         if (qstrcmp(argv[i], "--sheet") == 0)
             sheet = QString::fromLocal8Bit(argv[i + 1]);
     }
-    // `--sheet PATH` opens that file alone, as the open cases open theirs.
+    // `--sheet PATH` opens that file alone, as the open cases open theirs (with `--case read-only`, as that case
+    // opens its sheet, and uses it as it does).
     if (!sheet.isEmpty()) {
-        inChild([&] { return openCase(argc, argv, "the given sheet", 0, sheet); });
+        if (only == "read-only")
+            inChild([&] { return readOnlyCase(argc, argv, sheet); });
+        else
+            inChild([&] { return openCase(argc, argv, "the given sheet", 0, sheet); });
         return 0;
     }
     // Run in a process of its own, or in this one when it is the one case asked for.

@@ -72,18 +72,18 @@ void DroppedDeclarations::mark(const QString& text, const QList<int>& rejected, 
     qsizetype scanned = 0;
     qsizetype pairsBefore = 0;
     const DocumentLines lines(editor_.document());
-    const auto documentPlace = [&](qsizetype place) {
+    const auto documentPlace = [&](qsizetype place, bool atPieceEnd) {
         for (; scanned < place; ++scanned) {
             if (text[scanned] == u'\r' && scanned + 1 < text.size() && text[scanned + 1] == u'\n')
                 ++pairsBefore;
         }
-        return lines.documentPosition(int(place - pairsBefore));
+        return lines.documentPosition(int(place - pairsBefore), atPieceEnd);
     };
     for (const int i : rejected) {
         QTextEdit::ExtraSelection selection;
         selection.cursor = QTextCursor(editor_.document());
-        selection.cursor.setPosition(documentPlace(begins[i]));
-        selection.cursor.setPosition(documentPlace(ends[i]), QTextCursor::KeepAnchor);
+        selection.cursor.setPosition(documentPlace(begins[i], false));
+        selection.cursor.setPosition(documentPlace(ends[i], true), QTextCursor::KeepAnchor);
         selection.format = format;
         marks.append(selection);
     }

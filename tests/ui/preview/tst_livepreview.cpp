@@ -4,6 +4,7 @@
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "settings/StateStore.h"
+#include "ui/controls/LinePieces.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/frmMain.h"
 #include "ui/preview/PageCommands.h"
@@ -98,6 +99,7 @@ private slots:
     void cancelledPageDialogChangesNothing();
     void pickedSelectorRunsTheSelectorEvent();
     void droppedDeclarationsAreMarked();
+    void droppedDeclarationsInALineInPiecesAreMarked();
     void pageLeavesTheStatusBarInSight_data();
     void pageLeavesTheStatusBarInSight();
 };
@@ -287,6 +289,33 @@ void TestLivePreview::droppedDeclarationsAreMarked() {
     f.window->textBox().setText(u"H1 {\r\n  color : red;\r\n}\r\n"_s);
     QTRY_VERIFY_WITH_TIMEOUT(markedLines().isEmpty(), loadTimeout);
     QCOMPARE(f.platform.status(), QString());
+}
+
+// A sheet on one long line, opened as it is (read-only), shows the line in pieces: a mark is where its declaration
+// is, however many breaks between pieces stand before it.
+void TestLivePreview::droppedDeclarationsInALineInPiecesAreMarked() {
+    Fixture f;
+    f.showView(3);
+    auto* editor = static_cast<quorvel::ui::CodeEditor*>(f.window->txtCSS());
+    QString sheet;
+    for (int i = 0; i < 1500; ++i)
+        sheet += u".c%1{color:red}"_s.arg(i);
+    sheet += u"P{width:10 px}"_s;
+    const QString path = f.dir.filePath(u"min.css"_s);
+    writeBytes(path, sheet.toUtf8());
+    f.platform.openAnswers.push_back(path);
+    f.platform.answers.push_back(quorvel::Platform::Answer::No); // not formatted: shown as it is, read-only
+    f.window->mnuFile(1)->trigger();
+    QVERIFY(editor->isReadOnly());
+    QVERIFY(quorvel::ui::LinePieces::of(editor->document()) != nullptr);
+    const auto marked = [&] {
+        const quorvel::ui::DocumentLines lines(editor->document());
+        QStringList texts;
+        for (const auto& mark : editor->decorations(quorvel::ui::DecorationLayer::Rejected))
+            texts << lines.plainText(mark.cursor.selectionStart(), mark.cursor.selectionEnd());
+        return texts;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(marked(), QStringList{u"width:10 px"_s}, loadTimeout);
 }
 
 void TestLivePreview::pageLeavesTheStatusBarInSight_data() {
