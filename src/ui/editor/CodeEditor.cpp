@@ -449,14 +449,14 @@ void CodeEditor::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 // A third click selects the line under it with its line break, as the text box does where a block is a line; its
-// own selects the block, which may hold many lines.
+// own selects the block, which may hold many lines, or be one piece of a long line.
 void CodeEditor::mousePressEvent(QMouseEvent* event) {
     const bool thirdClick =
         event->button() == Qt::LeftButton && sinceDoubleClick_.isValid() &&
         sinceDoubleClick_.elapsed() < QApplication::doubleClickInterval() &&
         (event->position().toPoint() - doubleClickPlace_).manhattanLength() < QApplication::startDragDistance();
     sinceDoubleClick_.invalidate();
-    if (!thirdClick || !lines_->hasLinesInBlocks()) {
+    if (!thirdClick || (!lines_->hasLinesInBlocks() && !DocumentLines(document()).hasPieces())) {
         QPlainTextEdit::mousePressEvent(event);
         return;
     }

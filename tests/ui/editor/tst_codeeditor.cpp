@@ -105,6 +105,7 @@ private slots:
     void copyLeavesThePieceBreaksOut();
     void thirdClickSelectsTheLine_data();
     void thirdClickSelectsTheLine();
+    void thirdClickSelectsALineInPiecesWhole();
 
 private:
     QList<CodeEditor::NumberedRow> numbersFor(const QString& text, int caret);
@@ -548,6 +549,21 @@ void CodeEditorTest::thirdClickSelectsTheLine() {
     QCOMPARE(selection.selectedText().replace(QChar::ParagraphSeparator, QChar::LineSeparator),
              QStringLiteral("line 6\u2028"));
     QCOMPARE(editor_->currentLine(), 7); // the caret after the line break
+}
+
+void CodeEditorTest::thirdClickSelectsALineInPiecesWhole() {
+    quorvel::test::showInPieces(editor_, QStringLiteral("a {}\n") + longLine + QStringLiteral("\nb {}"));
+    const quorvel::ui::DocumentLines lines(editor_->document());
+    QTextCursor inPiece(editor_->document());
+    inPiece.setPosition(lines.documentPosition(5 + 300)); // in the line's third piece or so
+    QVERIFY(editor_->document()->findBlock(inPiece.position()).blockNumber() > 2);
+    const QPoint place = editor_->cursorRect(inPiece).center();
+    QTest::mouseDClick(editor_->viewport(), Qt::LeftButton, {}, place);
+    QTest::mouseClick(editor_->viewport(), Qt::LeftButton, {}, place);
+    const QTextCursor selection = editor_->textCursor();
+    QCOMPARE(lines.plainText(selection.selectionStart(), selection.selectionEnd()),
+             longLine + QChar(QChar::ParagraphSeparator));
+    QCOMPARE(editor_->currentLine(), 3);
 }
 
 QTEST_MAIN(CodeEditorTest)
