@@ -51,6 +51,7 @@ private:
         int replaced;
         QString text;
         QString status;
+        QString replacedOne;
     };
     Searched searchAll(const QString& text, const QString& search, bool regex, int perBlock);
     void setOptions(bool caseSensitive, bool word, bool regex);
@@ -329,6 +330,13 @@ FindBarTest::Searched FindBarTest::searchAll(const QString& text, const QString&
     for (int i = 0; i < 5 && bar_->findPrevious(); ++i)
         searched.backward << selection();
     searched.count = bar_->matchCount();
+    // The match before the last one replaced alone (Replace, with a match selected), then all of them.
+    editor_->moveCursor(QTextCursor::End);
+    bar_->findPrevious();
+    bar_->findPrevious();
+    bar_->replaceCurrent();
+    searched.replacedOne = editor_->toPlainText();
+    editor_->undo();
     searched.replaced = bar_->replaceAll();
     searched.text = editor_->toPlainText();
     return searched;
@@ -366,6 +374,7 @@ void FindBarTest::packedLinesAreSearchedAsLines() {
     QFETCH(int, matches);
     const Searched plain = searchAll(text, search, regex, 1);
     QCOMPARE(plain.count, matches);
+    QCOMPARE(plain.replacedOne != text, matches > 0);
     for (const int perBlock : {2, 100}) {
         const Searched inBlocks = searchAll(text, search, regex, perBlock);
         QVERIFY(editor_->document()->blockCount() < text.count(u'\n') + 1);
@@ -375,6 +384,7 @@ void FindBarTest::packedLinesAreSearchedAsLines() {
         QCOMPARE(inBlocks.count, plain.count);
         QCOMPARE(inBlocks.replaced, plain.replaced);
         QCOMPARE(inBlocks.text, plain.text);
+        QCOMPARE(inBlocks.replacedOne, plain.replacedOne);
     }
 }
 

@@ -11,6 +11,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
@@ -19,6 +20,8 @@
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -264,6 +267,11 @@ void WindowWiringTest::sheetOfSeveralLinesABlockIsReadEditedAndSavedAsItsText() 
     QCOMPARE(w.textBox().text(), QString::fromLatin1(expected));
 
     w.txtCSS()->goToLine(24); // the line "}" of .a7
+    w.goToLineBar()->open();  // the bar offers the caret's line
+    QCOMPARE(w.goToLineBar()->field()->text(), u"24"_s);
+    const QList<QLabel*> labels = w.goToLineBar()->findChildren<QLabel*>();
+    QVERIFY(std::any_of(labels.cbegin(), labels.cend(), [](const QLabel* l) { return l->text() == u"（1 - 61）"_s; }));
+    w.goToLineBar()->close();
     QTest::keyClick(w.txtCSS(), Qt::Key_X);
     expected.replace(".a7 {\r\n  color : navy;\r\n}", ".a7 {\r\n  color : navy;\r\nx}");
     QCOMPARE(w.textBox().text(), QString::fromLatin1(expected));
