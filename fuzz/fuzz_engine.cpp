@@ -6,8 +6,11 @@
 // over blocks must end where reading them does, and skimming over items must find what reading them does. All the
 // operations run on the fields as given and must not crash; setStyleEdit must describe what SetStyle does. Then the
 // remaining bytes drive a series of edits that start from the empty text, so that the text is one the engine wrote;
-// after each edit that sets a value of letters and digits, reading it back must give that value.
+// after each edit that sets a value of letters and digits, reading it back must give that value. The same bytes
+// drive a sequence of calls and outside edits on the text given, where every call must give with the readings the
+// engine keeps between calls what it gives reading from scratch.
 #include "engine/CssScanner.h"
+#include "engine/KeptReading.h"
 #include "engine/Locator.h"
 #include "engine/StopIndex.h"
 #include "engine/mdlCSS.h"
@@ -16,8 +19,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,9 +223,105 @@ void editFromEmpty(Input& in) {
     }
 }
 
+template <class Operation> auto freshly(Operation&& operation) {
+    const mdlCSS::kept::Suspension fresh;
+    return operation();
+}
+
+// An edit from outside the engine, as typing in the text box makes: a few characters that may open or close
+// strings, comments and blocks, or the removal of a few.
+void editFromOutside(Input& in, std::u16string& text) {
+    constexpr std::u16string_view pieces[] = {u"{",    u"}",  u"\"",  u"'",  u"/*",        u"*/", u"/",
+                                              u"*",    u"\\", u"@a ", u";",  u":",         u"(",  u")",
+                                              u"\r\n", u" ",  u"b",   u".t", u"color:red;"};
+    const std::size_t at = text.empty() ? 0 : in.byte() * text.size() / 256;
+    const std::uint8_t kind = in.byte();
+    if (kind % 4 == 0) {
+        text.erase(at, 1 + kind / 4 % 4);
+    } else {
+        text.insert(at, pieces[kind / 4 % std::size(pieces)]);
+    }
+}
+
+// A sequence of the panel's calls and outside edits, each call made with what the engine keeps of the texts it
+// read before and again from scratch: both must give the same. The edits of setStyleEdit and SetStyle are taken
+// into the text, as the panel takes them, so that the next call reads the text the engine's last edit made.
+void keptLikeFresh(Input& in, std::u16string text) {
+    constexpr std::u16string_view selectors[] = {u".target", u"a", u".t", u"h1", u".target a", u"*", u".t, a"};
+    constexpr std::u16string_view properties[] = {u"color", u"margin", u"COLOR"};
+    constexpr std::u16string_view values[] = {u"blue", u"", u"1px", u"red !important", u"\"x\"", u"a/*b*/"};
+    for (int step = 0; step < 64 && !in.atEnd(); ++step) {
+        const std::uint8_t kind = in.byte();
+        const std::u16string selector(selectors[in.byte() % std::size(selectors)]);
+        const std::u16string property(properties[in.byte() % std::size(properties)]);
+        const std::u16string value(values[in.byte() % std::size(values)]);
+        std::u16string s = selector;
+        switch (kind % 6) {
+        case 0: {
+            const mdlCSS::TextEdit fresh = freshly([&] {
+                std::u16string f = selector;
+                return mdlCSS::setStyleEdit(text, f, property, value);
+            });
+            const mdlCSS::TextEdit edit = mdlCSS::setStyleEdit(text, s, property, value);
+            check(edit.changed == fresh.changed && edit.position == fresh.position && edit.removed == fresh.removed &&
+                  edit.inserted == fresh.inserted);
+            if (edit.changed) {
+                text.replace(edit.position, edit.removed, edit.inserted);
+            }
+            break;
+        }
+        case 1: {
+            std::u16string f = text;
+            const std::u16string fresh = freshly([&] {
+                std::u16string fs = selector;
+                return mdlCSS::SetStyle(f, fs, property, value);
+            });
+            check(mdlCSS::SetStyle(text, s, property, value) == fresh && text == fresh);
+            break;
+        }
+        case 2: {
+            const mdlCSS::ValueSource fresh = freshly([&] {
+                std::u16string f = selector;
+                return mdlCSS::findValueSource(text, f, property);
+            });
+            const mdlCSS::ValueSource source = mdlCSS::findValueSource(text, s, property);
+            check(source.value == fresh.value && source.elsewhere == fresh.elsewhere &&
+                  source.selectorList == fresh.selectorList && source.line == fresh.line);
+            break;
+        }
+        case 3: {
+            std::u16string f = text;
+            const std::u16string fresh = freshly([&] {
+                std::u16string fs = selector;
+                return mdlCSS::GetStyleValue(f, fs, property);
+            });
+            std::u16string t = text;
+            check(mdlCSS::GetStyleValue(t, s, property) == fresh);
+            break;
+        }
+        case 4: {
+            const auto fresh = freshly([&] {
+                std::u16string f = selector;
+                const mdlCSS::Pos rule = mdlCSS::FindSelector(text, f);
+                f = selector;
+                return std::pair(rule, mdlCSS::FindProperty(text, f, property));
+            });
+            const mdlCSS::Pos rule = mdlCSS::FindSelector(text, s);
+            s = selector;
+            check(rule == fresh.first && mdlCSS::FindProperty(text, s, property) == fresh.second);
+            break;
+        }
+        default:
+            editFromOutside(in, text);
+            break;
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    mdlCSS::kept::forget(); // each input runs as from the program's start, whatever ran before it
     Input in(data, size);
     const std::u16string text = in.field();
     const std::u16string selector = in.field();
@@ -234,6 +335,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     skipLikeReading(text);
     skimLikeReading(text, selector, property);
     driveAll(text, selector, property, value, color);
+    Input commands = in;
     editFromEmpty(in);
+    keptLikeFresh(commands, text);
     return 0;
 }

@@ -2,7 +2,9 @@
 // implementation of its interface must do:
 //   SetStyle floor: take the text in as a copy, grow it by one line, return that copy;
 //   GetStyleValue floor: one copy of the text.
-// The caller's copy of the text (the engine changes its text argument in place) is part of every timing.
+// The caller's copy of the text (the engine changes its text argument in place) is part of every timing. The
+// engine keeps what it read of the last text between calls; the benchmarks that repeat a call on the same text
+// find it every time, so the keystroke sequences and the first calls on a text stand beside them.
 #include "engine/mdlCSS.h"
 
 #include <benchmark/benchmark.h>
@@ -118,6 +120,78 @@ void BM_GetStyleValue(benchmark::State& state) {
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(base.size()));
 }
 
+// A key in the value box as the program's panel makes it: each iteration writes a value other than the last into
+// the text the previous iteration left, and reads it back from the new text. `panel` takes the edit as a span
+// into the text (setStyleEdit) as the panel does; otherwise SetStyle writes it and returns the new text. Compare
+// with BM_SetStyleFloor.
+void keystrokes(benchmark::State& state, bool panel) {
+    std::u16string text = sheet(static_cast<std::size_t>(state.range(0)));
+    const std::u16string property = u"margin-left";
+    std::size_t key = 0;
+    for (auto _ : state) {
+        const std::u16string value = number(10 + key++ % 90) + u"px";
+        std::u16string s = u".target";
+        if (panel) {
+            const mdlCSS::TextEdit edit = mdlCSS::setStyleEdit(text, s, property, value);
+            text.replace(edit.position, edit.removed, edit.inserted);
+        } else {
+            std::u16string result = mdlCSS::SetStyle(text, s, property, value);
+            benchmark::DoNotOptimize(result.data());
+        }
+        s = u".target";
+        const mdlCSS::ValueSource shown = mdlCSS::findValueSource(text, s, property);
+        benchmark::DoNotOptimize(shown.value.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+}
+
+void BM_KeystrokeSetStyle(benchmark::State& state) {
+    keystrokes(state, false);
+}
+void BM_KeystrokePanel(benchmark::State& state) {
+    keystrokes(state, true);
+}
+
+// The first call on a text the engine has not read: two sheets in turn, so that no call finds what the last one
+// read. Compare with BM_SetStyleReplace and BM_GetStyleValue of an engine that keeps nothing between calls.
+const std::u16string& otherSheet(std::size_t size) {
+    static std::map<std::size_t, std::u16string> sheets;
+    std::u16string& text = sheets[size];
+    if (text.empty()) {
+        text = sheet(size) + u".other { color: red; }\r\n";
+    }
+    return text;
+}
+
+void BM_SetStyleReplaceCold(benchmark::State& state) {
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::u16string* bases[] = {&sheet(size), &otherSheet(size)};
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        std::u16string text = *bases[turn++ % 2];
+        std::u16string s = u".target";
+        std::u16string result = mdlCSS::SetStyle(text, s, u"color", u"blue");
+        benchmark::DoNotOptimize(result.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sheet(size).size()));
+}
+
+void BM_GetStyleValueCold(benchmark::State& state) {
+    const std::size_t size = static_cast<std::size_t>(state.range(0));
+    const std::u16string* bases[] = {&sheet(size), &otherSheet(size)};
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        std::u16string text = *bases[turn++ % 2];
+        std::u16string s = u".target";
+        std::u16string value = mdlCSS::GetStyleValue(text, s, u"color");
+        benchmark::DoNotOptimize(value.data());
+        benchmark::ClobberMemory();
+    }
+    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sheet(size).size()));
+}
+
 // Texts that no sheet should be, each of 100,000 pieces, and a selector of a million characters: a read and a
 // write of each must stay linear (compare the time per character with the sheets above).
 std::u16string pathological(std::int64_t kind) {
@@ -162,6 +236,10 @@ BENCHMARK(BM_SetStyleRemove)->Apply(sizes);
 BENCHMARK(BM_SetStyleNewBlock)->Apply(sizes);
 BENCHMARK(BM_GetStyleValueFloor)->Apply(sizes);
 BENCHMARK(BM_GetStyleValue)->Apply(sizes);
+BENCHMARK(BM_KeystrokeSetStyle)->Apply(sizes);
+BENCHMARK(BM_KeystrokePanel)->Apply(sizes);
+BENCHMARK(BM_SetStyleReplaceCold)->Apply(sizes);
+BENCHMARK(BM_GetStyleValueCold)->Apply(sizes);
 BENCHMARK(BM_Pathological)->DenseRange(0, 5)->Unit(benchmark::kMicrosecond);
 
 // The editor is a long-running process whose heap stays warm. Without this, glibc hands the multi-megabyte

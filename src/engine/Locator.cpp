@@ -2,6 +2,7 @@
 
 #include "engine/BlockPass.h"
 #include "engine/Characters.h"
+#include "engine/KeptReading.h"
 #include "engine/SelectorForm.h"
 
 #include <optional>
@@ -296,17 +297,44 @@ SheetBlock matchedBlock(View t, View property, const ListMatch& list, std::size_
     return block;
 }
 
-} // namespace
+// Where the reading goes on from an item's start: the brace pass's answer, asked live and recorded, or taken from
+// the answers kept for the text, which must be asked in the order they were given.
+class ItemSkip {
+public:
+    ItemSkip(View t, View run, const std::vector<PassAnswer>* kept) : t_(t), run_(run), kept_(kept) {}
 
-Location locate(View t, View selector, View property, bool skim) {
-    const std::vector<std::u16string> wanted = selectorListForm(selector);
-    const View run = skim && !wanted.empty() ? longestNameRun(wanted[0]) : View();
+    // npos when the kept answers hold none for `at` in its turn.
+    std::size_t resume(std::size_t at) {
+        if (kept_ != nullptr) {
+            if (next_ < kept_->size() && (*kept_)[next_].at == at) {
+                return (*kept_)[next_++].from;
+            }
+            return npos;
+        }
+        if (!pass_) {
+            pass_.emplace(t_, run_);
+        }
+        const std::size_t from = pass_->resume(at);
+        answers_.push_back({at, from});
+        return from;
+    }
+
+    std::vector<PassAnswer> takeAnswers() { return std::move(answers_); }
+
+private:
+    View t_;
+    View run_;
+    const std::vector<PassAnswer>* kept_;
+    std::size_t next_ = 0;
+    std::optional<css::BlockPass> pass_;
+    std::vector<PassAnswer> answers_;
+};
+
+// Reads the sheet item by item; with `skip`, only the items its answers leave in. Nothing when kept answers run
+// out of turn.
+std::optional<Location> readItems(View t, const std::vector<std::u16string>& wanted, View property, ItemSkip* skip) {
     Location location;
     css::CssScanner scanner(t);
-    std::optional<css::BlockPass> pass;
-    if (!run.empty()) {
-        pass.emplace(t, run);
-    }
     ListMatch list(t, wanted);
     std::size_t boundary = 0; // where the item under way may begin: after the last item or a comment before it
     bool atRule = false;
@@ -319,9 +347,12 @@ Location locate(View t, View selector, View property, bool skim) {
         itemStart = true;
     };
     for (;;) {
-        if (itemStart && pass && scanner.atItemStart()) {
+        if (itemStart && skip != nullptr && scanner.atItemStart()) {
             // The items the pass leaves out cannot be rules of the selector.
-            const std::size_t from = pass->resume(scanner.at());
+            const std::size_t from = skip->resume(scanner.at());
+            if (from == npos) {
+                return std::nullopt;
+            }
             if (from != scanner.at()) {
                 scanner.restartItem(from);
                 boundary = from;
@@ -373,6 +404,41 @@ Location locate(View t, View selector, View property, bool skim) {
     findApplying(t, location);
     findTarget(location);
     return location;
+}
+
+} // namespace
+
+Location locate(View t, View selector, View property, bool skim) {
+    const std::vector<std::u16string> wanted = selectorListForm(selector);
+    const View run = skim && !wanted.empty() ? longestNameRun(wanted[0]) : View();
+    if (run.empty()) {
+        kept::readWithout();
+        return *readItems(t, wanted, property, nullptr);
+    }
+    if (const std::vector<PassAnswer>* answers = kept::answersFor(t, run)) {
+        ItemSkip replay(t, run, answers);
+        if (std::optional<Location> location = readItems(t, wanted, property, &replay)) {
+            return *std::move(location);
+        }
+    }
+    ItemSkip live(t, run, nullptr);
+    Location location = *readItems(t, wanted, property, &live);
+    kept::keep(t, run, live.takeAnswers());
+    return location;
+}
+
+void followEdit(View t, const Location& location, const TextEdit& edit) {
+    std::size_t begin = 0;
+    std::size_t end = 0;
+    for (const SheetBlock& block : location.blocks) {
+        const std::size_t blockEnd = block.close == npos ? t.size() : block.close;
+        if (block.open < edit.position && edit.position + edit.removed <= blockEnd) {
+            begin = block.open + 1;
+            end = blockEnd;
+            break;
+        }
+    }
+    kept::followEdit(t, edit, begin, end);
 }
 
 } // namespace mdlCSS

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "engine/CssScanner.h"
+#include "engine/mdlCSS.h"
 
 #include <cstddef>
 #include <string>
@@ -59,7 +60,13 @@ struct Location {
 // it stands after the applying declaration's block, or nothing applies; otherwise a new block.
 // `skim` false reads every item of the sheet in full; skimming passes over the items whose selector list cannot
 // hold the selector without reading them in full, and finds exactly the same.
+// What the brace pass answers while skimming is kept per thread for the next reading of the same text
+// (KeptReading.h); the result is always that of a reading from scratch.
 Location locate(std::u16string_view text, std::u16string_view selector, std::u16string_view property, bool skim = true);
+
+// After the engine's own `edit` of `text`, which was just located as `location`: the answers kept for `text`
+// follow the edit into the new text when it stands inside one of the blocks found, and go otherwise.
+void followEdit(std::u16string_view text, const Location& location, const TextEdit& edit);
 
 // Removes U+0020 from both ends of the caller's selector.
 void trimSpaces(std::u16string& selector);

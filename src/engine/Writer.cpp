@@ -356,7 +356,9 @@ TextEdit setStyleEdit(std::u16string_view text, std::u16string& selector, const 
     } else {
         setValue(changes, text, location, selector, property, value);
     }
-    return changes.combined();
+    TextEdit edit = changes.combined();
+    followEdit(text, location, edit);
+    return edit;
 }
 
 std::u16string SetStyle(std::u16string& text, std::u16string& selector, const std::u16string& property,

@@ -18,8 +18,11 @@
 // block when that stands after the applying declaration's block (or nothing applies); otherwise to a new block
 // at the end of the text. So an edit never lands in a group and never changes another selector.
 //
-// Every operation is a plain function of its arguments (no state survives a call), so the operations are
-// re-entrant, and each one is linear in the length of the text.
+// Every result depends only on the arguments, and each operation is linear in the length of the text. What the
+// engine learnt of the last text it read is kept per thread (KeptReading.h) and used again only when a text is
+// exactly that text, or the text its own last edit of it made; so the operations are thread-safe and re-entrant,
+// and reading the same text again, or the text just edited, costs about a comparison of it with the kept copy.
+// Nothing is kept for texts of 4 Mi characters or more.
 #pragma once
 
 #include <cstddef>

@@ -1,0 +1,146 @@
+#include "engine/KeptReading.h"
+
+#include "engine/Characters.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace mdlCSS::kept {
+namespace {
+
+using css::chars::isLineBreak;
+
+struct Kept {
+    std::u16string text;
+    std::u16string run;
+    std::vector<PassAnswer> answers;
+    bool valid = false;
+    // The text of the last reading, when that reading kept or used the answers.
+    const char16_t* readAt = nullptr;
+    std::size_t readSize = 0;
+    int suspensions = 0;
+};
+
+Kept& state() {
+    thread_local Kept kept;
+    return kept;
+}
+
+bool sameCharacters(std::u16string_view a, std::u16string_view b) {
+    return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(char16_t)) == 0);
+}
+
+// Characters that open or close what hides a brace from the pass (a string, a comment, an escape) or a brace.
+bool changesThePass(char16_t c) {
+    return c == u'"' || c == u'\'' || c == u'/' || c == u'*' || c == u'\\' || c == u'{' || c == u'}';
+}
+
+// Whether the edit leaves every question the pass answered before the block and after it with the same answer.
+// The pass reads nothing inside the block (the scanner reads the selector's blocks), but what it read before the
+// block may have looked ahead along its line, for a closing quote or the end of a comment: an edit that brings no
+// quote, "/", "*" or "\" and joins no lines keeps those answers. After the block, the pass reads from a "}" that
+// closes every block, which does not depend on what came before.
+bool keepsThePass(std::u16string_view t, const TextEdit& edit) {
+    const std::u16string_view removed = t.substr(edit.position, edit.removed);
+    const auto anyChanges = [](std::u16string_view s) { return std::any_of(s.begin(), s.end(), changesThePass); };
+    if (anyChanges(removed) || anyChanges(edit.inserted)) {
+        return false;
+    }
+    // Nor may it make or break a "/*", a "*/" or an escape with the characters on either side.
+    const std::size_t end = edit.position + edit.removed;
+    const auto pairs = [](char16_t c) { return c == u'/' || c == u'*'; };
+    if ((edit.position > 0 && (pairs(t[edit.position - 1]) || t[edit.position - 1] == u'\\')) ||
+        (end < t.size() && pairs(t[end]))) {
+        return false;
+    }
+    if (std::none_of(removed.begin(), removed.end(), isLineBreak)) {
+        return true;
+    }
+    // Whole lines removed, and whole lines or nothing in their place, join no lines.
+    const bool atLineStart = edit.position == 0 || isLineBreak(t[edit.position - 1]);
+    return atLineStart && isLineBreak(removed.back()) && (edit.inserted.empty() || isLineBreak(edit.inserted.back()));
+}
+
+} // namespace
+
+const std::vector<PassAnswer>* answersFor(std::u16string_view text, std::u16string_view run) {
+    Kept& k = state();
+    if (k.suspensions > 0) {
+        return nullptr;
+    }
+    k.readAt = nullptr;
+    if (!k.valid || k.run != run || !sameCharacters(k.text, text)) {
+        return nullptr;
+    }
+    k.readAt = text.data();
+    k.readSize = text.size();
+    return &k.answers;
+}
+
+void keep(std::u16string_view text, std::u16string_view run, std::vector<PassAnswer> answers) {
+    Kept& k = state();
+    if (k.suspensions > 0) {
+        return;
+    }
+    if (text.size() >= longestKeptText) {
+        k = Kept{};
+        return;
+    }
+    // Room for the edits the copy follows, so that following one moves only what comes after it.
+    const std::size_t room = text.size() + text.size() / 64 + 256;
+    if (k.text.capacity() < room || k.text.capacity() > 2 * room) {
+        k.text = std::u16string();
+        k.text.reserve(room);
+    }
+    k.text.assign(text);
+    k.run.assign(run);
+    k.answers = std::move(answers);
+    k.valid = true;
+    k.readAt = text.data();
+    k.readSize = text.size();
+}
+
+void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t blockBegin, std::size_t blockEnd) {
+    Kept& k = state();
+    if (k.suspensions > 0 || k.readAt != text.data() || k.readSize != text.size() || !k.valid || !edit.changed) {
+        return;
+    }
+    k.readAt = nullptr;
+    const bool inside = blockBegin <= edit.position && edit.position + edit.removed <= blockEnd;
+    if (!inside || !keepsThePass(text, edit) || text.size() - edit.removed + edit.inserted.size() >= longestKeptText) {
+        forget();
+        return;
+    }
+    k.text.replace(edit.position, edit.removed, edit.inserted);
+    const std::size_t end = edit.position + edit.removed;
+    const auto shifted = [&](std::size_t at) { return at >= end ? at - edit.removed + edit.inserted.size() : at; };
+    for (PassAnswer& answer : k.answers) {
+        answer.at = shifted(answer.at);
+        answer.from = shifted(answer.from);
+    }
+}
+
+void readWithout() {
+    state().readAt = nullptr;
+}
+
+void forget() {
+    Kept& k = state();
+    k.valid = false;
+    k.readAt = nullptr;
+    k.answers.clear();
+}
+
+Suspension::Suspension() {
+    ++state().suspensions;
+}
+
+Suspension::~Suspension() {
+    --state().suspensions;
+}
+
+bool suspended() {
+    return state().suspensions > 0;
+}
+
+} // namespace mdlCSS::kept
