@@ -406,9 +406,9 @@ std::optional<Location> readItems(View t, const std::vector<std::u16string>& wan
     return location;
 }
 
-} // namespace
-
-Location locate(View t, View selector, View property, bool skim) {
+// Kept answers are used by every reading, but made only for an edit: the text its edit makes is the one read next
+// (the display of the value, the next key), while a text that changed from outside is read once and changes again.
+Location locateKeeping(View t, View selector, View property, bool skim, bool keepAnswers) {
     const std::vector<std::u16string> wanted = selectorListForm(selector);
     const View run = skim && !wanted.empty() ? longestNameRun(wanted[0]) : View();
     if (run.empty()) {
@@ -423,8 +423,20 @@ Location locate(View t, View selector, View property, bool skim) {
     }
     ItemSkip live(t, run, nullptr);
     Location location = *readItems(t, wanted, property, &live);
-    kept::keep(t, run, live.takeAnswers());
+    if (keepAnswers) {
+        kept::keep(t, run, live.takeAnswers());
+    }
     return location;
+}
+
+} // namespace
+
+Location locate(View t, View selector, View property, bool skim) {
+    return locateKeeping(t, selector, property, skim, false);
+}
+
+Location locateForEdit(View t, View selector, View property) {
+    return locateKeeping(t, selector, property, true, true);
 }
 
 void followEdit(View t, const Location& location, const TextEdit& edit) {

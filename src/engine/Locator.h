@@ -60,9 +60,13 @@ struct Location {
 // it stands after the applying declaration's block, or nothing applies; otherwise a new block.
 // `skim` false reads every item of the sheet in full; skimming passes over the items whose selector list cannot
 // hold the selector without reading them in full, and finds exactly the same.
-// What the brace pass answers while skimming is kept per thread for the next reading of the same text
-// (KeptReading.h); the result is always that of a reading from scratch.
+// What the brace pass answered for the text, kept per thread (KeptReading.h), is used when the text is exactly
+// the one kept; the result is always that of a reading from scratch.
 Location locate(std::u16string_view text, std::u16string_view selector, std::u16string_view property, bool skim = true);
+
+// locate() for an edit: where nothing is kept for the text, the pass's answers are kept for it, so that they can
+// follow the edit (followEdit) into the text that is read next.
+Location locateForEdit(std::u16string_view text, std::u16string_view selector, std::u16string_view property);
 
 // After the engine's own `edit` of `text`, which was just located as `location`: the answers kept for `text`
 // follow the edit into the new text when it stands inside one of the blocks found, and go otherwise.

@@ -349,7 +349,7 @@ TextEdit setStyleEdit(std::u16string_view text, std::u16string& selector, const 
     if (selector.empty() || property.empty()) {
         return {};
     }
-    const Location location = locate(text, selector, property);
+    const Location location = locateForEdit(text, selector, property);
     Changes changes(text);
     if (value.empty()) {
         removeProperty(changes, text, location);

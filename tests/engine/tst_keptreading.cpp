@@ -51,6 +51,7 @@ private slots:
     void readsOutsideEditsAfresh_data();
     void readsOutsideEditsAfresh();
     void keepsNothingForVeryLongTexts();
+    void keepsOnlyForEdits();
     void keepsPerThread();
 };
 
@@ -170,27 +171,44 @@ void TestKeptReading::readsOutsideEditsAfresh() {
 // lets go of the copy it kept before.
 void TestKeptReading::keepsNothingForVeryLongTexts() {
     const std::u16string rule = fx(QStringLiteral(".target {¶  color : red;¶}¶"));
-    const std::u16string longest = std::u16string(mdlCSS::kept::longestKeptText - 1 - rule.size(), u' ') + rule;
-    const std::u16string tooLong = u" " + longest;
-    for (const std::u16string* text : {&longest, &tooLong}) {
-        std::u16string copy = *text;
-        std::u16string s = u".target";
-        QCOMPARE(shown(mdlCSS::GetStyleValue(copy, s, u"color")), QStringLiteral("red"));
-    }
-    QVERIFY(mdlCSS::kept::answersFor(tooLong, u"target") == nullptr);
+    // "red" becomes "blue": the longest text that is edited into one still kept.
+    const std::u16string longest = std::u16string(mdlCSS::kept::longestKeptText - 2 - rule.size(), u' ') + rule;
+    const std::u16string tooLong = u"  " + longest;
+    std::u16string text = longest;
+    std::u16string s = u".target";
+    mdlCSS::SetStyle(text, s, u"color", u"blue");
+    QVERIFY(mdlCSS::kept::answersFor(text, u"target") != nullptr);
+    text = tooLong;
+    s = u".target";
+    QVERIFY(shown(mdlCSS::SetStyle(text, s, u"color", u"blue")).endsWith(QStringLiteral("color : blue;¶}¶")));
+    QVERIFY(mdlCSS::kept::answersFor(text, u"target") == nullptr);
     QVERIFY(mdlCSS::kept::answersFor(longest, u"target") == nullptr);
+}
+
+// Reading a text keeps nothing of it: a text that changed from outside is read once, and changes again.
+void TestKeptReading::keepsOnlyForEdits() {
+    const std::u16string text = filler(10) + fx(QStringLiteral(".target {¶  color : red;¶}¶"));
+    std::u16string copy = text;
+    std::u16string s = u".target";
+    QCOMPARE(shown(mdlCSS::GetStyleValue(copy, s, u"color")), QStringLiteral("red"));
+    s = u".target";
+    QCOMPARE(shown(mdlCSS::findValueSource(text, s, u"color").value), QStringLiteral("red"));
+    QVERIFY(mdlCSS::kept::answersFor(text, u"target") == nullptr);
+    s = u".target";
+    QVERIFY(mdlCSS::setStyleEdit(text, s, u"color", u"red").changed == false);
+    QVERIFY(mdlCSS::kept::answersFor(text, u"target") != nullptr);
 }
 
 void TestKeptReading::keepsPerThread() {
     const std::u16string text = filler(10) + fx(QStringLiteral(".target {¶  color : red;¶}¶"));
-    std::u16string copy = text;
+    std::u16string edited = text;
     std::u16string s = u".target";
-    mdlCSS::GetStyleValue(copy, s, u"color");
+    mdlCSS::SetStyle(edited, s, u"color", u"blue");
     bool seenElsewhere = true;
-    std::thread other([&] { seenElsewhere = mdlCSS::kept::answersFor(text, u"target") != nullptr; });
+    std::thread other([&] { seenElsewhere = mdlCSS::kept::answersFor(edited, u"target") != nullptr; });
     other.join();
     QVERIFY(!seenElsewhere);
-    QVERIFY(mdlCSS::kept::answersFor(text, u"target") != nullptr);
+    QVERIFY(mdlCSS::kept::answersFor(edited, u"target") != nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestKeptReading)
