@@ -643,26 +643,35 @@ void frmMain::closeEvent(QCloseEvent* event) {
         event->ignore();
         return;
     }
-    if (shutDownDone_ || queryUnload())
+    // A logout that another program cancelled leaves this window open: what was typed after it is asked about
+    // again.
+    const bool askedAlready = shutDownDone_ && textBox_->text() == shutDownText_;
+    if (askedAlready || queryUnload())
         event->accept();
     else
         event->ignore();
 }
 
+void frmMain::commitData(QSessionManager& manager) {
+    const bool interactive = manager.allowsInteraction();
+    if (!endSession(interactive))
+        manager.cancel();
+    if (interactive)
+        manager.release();
+}
+
 // The end of the desktop session runs the same steps. Only a session that lets the program talk to the user
 // gets the prompt (and may be cancelled by it); otherwise the recovery copy keeps an unsaved text.
-void frmMain::commitData(QSessionManager& manager) {
-    if (!manager.allowsInteraction()) {
+bool frmMain::endSession(bool allowsInteraction) {
+    if (!allowsInteraction) {
         keepRecoveryCopy();
         runCloseSteps();
-        shutDownDone_ = true;
-        return;
+    } else if (!queryUnload()) {
+        return false;
     }
-    if (queryUnload())
-        shutDownDone_ = true;
-    else
-        manager.cancel();
-    manager.release();
+    shutDownDone_ = true;
+    shutDownText_ = textBox_->text();
+    return true;
 }
 
 bool frmMain::queryUnload() {
@@ -715,6 +724,7 @@ void frmMain::endWithoutPrompt() {
     keepRecoveryCopy();
     runCloseSteps();
     shutDownDone_ = true;
+    shutDownText_ = textBox_->text();
     // Leaves every event loop, a message box's included.
     QCoreApplication::exit(0);
 }

@@ -134,6 +134,9 @@ public:
     void offerRecovery();
     // SIGTERM, SIGHUP: the program ends now, with no prompt: the recovery copy keeps an unsaved text.
     void endWithoutPrompt();
+    // The end of the desktop session: the prompt when the session lets the program ask (false when the user
+    // cancelled there), else only the recovery copy and the other shut-down steps.
+    bool endSession(bool allowsInteraction);
 
     // The file named on the command line, opened before the window is first shown, as a recent entry is;
     // `notOpened` more files were named after it and are left closed.
@@ -216,6 +219,7 @@ private:
     quorvel::CommonDialog cdl_;
     quorvel::ui::HelpWindow* help_ = nullptr; // made when first asked for
     bool shutDownDone_ = false;               // the session's end ran the shut-down steps already
+    QString shutDownText_;                    // for this text
 
     QWidget* client_ = nullptr;
     quorvel::ui::CodeEditor* txtCSS_ = nullptr;

@@ -40,6 +40,8 @@ private slots:
     void largeSheetGoesInPiecesWithoutColours();
     void sheetOfSeveralLinesABlockIsReadEditedAndSavedAsItsText();
     void cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles();
+    void closeAfterSessionEndAsksOnlyAboutWhatWasTypedSince_data();
+    void closeAfterSessionEndAsksOnlyAboutWhatWasTypedSince();
     void optionsDialogIsOneWindowAndAppliesCollapseAtOnce();
 };
 
@@ -208,6 +210,47 @@ void WindowWiringTest::cancelledCloseKeepsTextButUnloadsDialogAndWritesFiles() {
     platform.answers.push_back(quorvel::Platform::Answer::No);
     QVERIFY(w.close());
     QCOMPARE(platform.count(u"save"_s), 0);
+}
+
+// A logout that another program cancels leaves the window open. The close that follows the session's end asks
+// nothing more; once more text has been typed, a close asks about it again.
+void WindowWiringTest::closeAfterSessionEndAsksOnlyAboutWhatWasTypedSince_data() {
+    QTest::addColumn<bool>("interactive");
+    QTest::addColumn<bool>("typedSince");
+    QTest::newRow("prompt answered, nothing typed since") << true << false;
+    QTest::newRow("prompt answered, typed since") << true << true;
+    QTest::newRow("no prompt allowed, nothing typed since") << false << false;
+    QTest::newRow("no prompt allowed, typed since") << false << true;
+}
+
+void WindowWiringTest::closeAfterSessionEndAsksOnlyAboutWhatWasTypedSince() {
+    QFETCH(bool, interactive);
+    QFETCH(bool, typedSince);
+    QTemporaryDir dir;
+    quorvel::test::ScriptedPlatform platform;
+    frmMain w(dir.path(), platform);
+    w.show();
+    w.textBox().setText(u"H1 {\r\n}\r\n"_s);
+
+    if (interactive)
+        platform.answers.push_back(quorvel::Platform::Answer::No);
+    QVERIFY(w.endSession(interactive));
+    const qsizetype askedAtSessionEnd = platform.asked.size();
+    QCOMPARE(askedAtSessionEnd, interactive ? 1 : 0);
+
+    if (typedSince) {
+        w.txtCSS()->setFocus();
+        w.txtCSS()->moveCursor(QTextCursor::End);
+        QTest::keyClicks(w.txtCSS(), u"P"_s);
+        platform.answers.push_back(quorvel::Platform::Answer::Cancel);
+        QVERIFY(!w.close());
+        QCOMPARE(platform.asked.size(), askedAtSessionEnd + 1);
+        QCOMPARE(platform.asked.last().text, u"スタイルシートは保存されていません。保存しますか？"_s);
+        QCOMPARE(w.textBox().text(), u"H1 {\r\n}\r\nP"_s);
+    } else {
+        QVERIFY(w.close());
+        QCOMPARE(platform.asked.size(), askedAtSessionEnd);
+    }
 }
 
 void WindowWiringTest::optionsDialogIsOneWindowAndAppliesCollapseAtOnce() {
