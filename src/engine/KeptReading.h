@@ -1,12 +1,13 @@
-// What the brace pass found in the last text the locator read on this thread, kept for the next reading.
+// What the brace pass found in the text of the engine's last edit on this thread, kept for the next reading.
 //
-// An editor reads the same sheet again and again: a key in the value box writes a value and reads it back, and
-// the next key writes into the text that edit made. The brace pass (BlockPass.h) is most of a reading, and what
-// it answers depends only on the text and the name run it looks for. So its answers are kept, per thread, with a
-// copy of the text, and given again only when the text is exactly that copy (compared character for character).
-// After an edit the engine itself made, the copy and the answers follow the edit where it cannot change what the
-// pass finds: the edit lies inside a block of the selector, which the scanner reads in full anyway, and holds
-// nothing that could hide a brace or end what a character before it opened. Any other edit drops them.
+// A key in the value box writes a value and reads it back, and the next key writes into the text that edit made.
+// The brace pass (BlockPass.h) is most of a reading, and what it answers depends only on the text and the name run
+// it looks for. So an edit keeps its answers, per thread, with a copy of the text, and they are given again only
+// when a text is exactly that copy (compared character for character). The copy and the answers follow the
+// engine's edit into the text it makes where the edit cannot change what the pass finds: the edit lies inside a
+// block of the selector, which the scanner reads in full anyway, and holds nothing that could hide a brace or end
+// what a character before it opened. Any other edit drops them. A reading keeps nothing: a text that changed from
+// outside is read once and changes again.
 //
 // Answers that a later reading asks for in another order than they were given are not used: the reading starts
 // over with a live pass. So a kept answer only ever saves work; it never changes a result.

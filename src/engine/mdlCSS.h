@@ -19,10 +19,10 @@
 // at the end of the text. So an edit never lands in a group and never changes another selector.
 //
 // Every result depends only on the arguments, and each operation is linear in the length of the text. What the
-// engine learnt of the last text it read is kept per thread (KeptReading.h) and used again only when a text is
-// exactly that text, or the text its own last edit of it made; so the operations are thread-safe and re-entrant,
-// and reading the same text again, or the text just edited, costs about a comparison of it with the kept copy.
-// Nothing is kept for texts of 4 Mi characters or more.
+// engine learnt of the text its last edit (SetStyle, setStyleEdit) read is kept per thread (KeptReading.h), moved
+// along with that edit into the text it made, and used again only when a text is exactly that text; so the
+// operations are thread-safe and re-entrant, and reading or editing the text just edited costs little more than
+// a comparison of it with the kept copy. Nothing is kept for texts of 4 Mi characters or more.
 #pragma once
 
 #include <cstddef>
