@@ -645,7 +645,7 @@ void frmMain::closeEvent(QCloseEvent* event) {
     }
     // A logout that another program cancelled leaves this window open: what was typed after it is asked about
     // again.
-    const bool askedAlready = shutDownDone_ && textBox_->text() == shutDownText_;
+    const bool askedAlready = shutDownDone_ && textBox_->revision() == shutDownRevision_;
     if (askedAlready || queryUnload())
         event->accept();
     else
@@ -670,7 +670,7 @@ bool frmMain::endSession(bool allowsInteraction) {
         return false;
     }
     shutDownDone_ = true;
-    shutDownText_ = textBox_->text();
+    shutDownRevision_ = textBox_->revision();
     return true;
 }
 
@@ -724,7 +724,7 @@ void frmMain::endWithoutPrompt() {
     keepRecoveryCopy();
     runCloseSteps();
     shutDownDone_ = true;
-    shutDownText_ = textBox_->text();
+    shutDownRevision_ = textBox_->revision();
     // Leaves every event loop, a message box's included.
     QCoreApplication::exit(0);
 }

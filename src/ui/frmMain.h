@@ -219,7 +219,7 @@ private:
     quorvel::CommonDialog cdl_;
     quorvel::ui::HelpWindow* help_ = nullptr; // made when first asked for
     bool shutDownDone_ = false;               // the session's end ran the shut-down steps already
-    QString shutDownText_;                    // for this text
+    unsigned shutDownRevision_ = 0;           // for the text of this revision
 
     QWidget* client_ = nullptr;
     quorvel::ui::CodeEditor* txtCSS_ = nullptr;

@@ -93,6 +93,8 @@ public:
     }
     // True while the Change of a new document (replaceAll) is raised; false for every edit of the text.
     bool isNewDocument() const { return newDocument_; }
+    // Counts the changes of the text: two readings with the same revision saw the same text.
+    unsigned revision() const { return revision_; }
     // An edit: only the changed span is replaced, in one undo step; caret and scroll are kept. Rule 3.
     // `JoinPrevious` makes it part of the undo step of the previous setText, when the document has not changed
     // in any other way since; otherwise it is a step of its own.
