@@ -15,6 +15,9 @@ struct Kept {
     std::u16string run;
     std::vector<PassAnswer> answers;
     bool valid = false;
+    // The answers are kept, but the copy waits for the edit that follows, which makes the copy of the text it
+    // makes in one pass.
+    bool copyPending = false;
     // The text of the last reading, when that reading kept or used the answers.
     const char16_t* readAt = nullptr;
     std::size_t readSize = 0;
@@ -69,6 +72,9 @@ const std::vector<PassAnswer>* answersFor(std::u16string_view text, std::u16stri
         return nullptr;
     }
     k.readAt = nullptr;
+    if (k.copyPending) {
+        forget(); // an edit that kept answers did not say what it changed
+    }
     if (!k.valid || k.run != run || !sameCharacters(k.text, text)) {
         return nullptr;
     }
@@ -86,33 +92,57 @@ void keep(std::u16string_view text, std::u16string_view run, std::vector<PassAns
         k = Kept{};
         return;
     }
-    // Room for the edits the copy follows, so that following one moves only what comes after it.
-    const std::size_t room = text.size() + text.size() / 64 + 256;
-    if (k.text.capacity() < room || k.text.capacity() > 2 * room) {
-        k.text = std::u16string();
-        k.text.reserve(room);
-    }
-    k.text.assign(text);
     k.run.assign(run);
     k.answers = std::move(answers);
     k.valid = true;
+    k.copyPending = true;
     k.readAt = text.data();
     k.readSize = text.size();
 }
 
+namespace {
+
+// Room for the edits the copy follows, so that following one moves only what comes after it.
+void makeRoom(std::u16string& copy, std::size_t size) {
+    const std::size_t room = size + size / 64 + 256;
+    if (copy.capacity() < room || copy.capacity() > 2 * room) {
+        copy = std::u16string();
+        copy.reserve(room);
+    }
+}
+
+} // namespace
+
 void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t blockBegin, std::size_t blockEnd) {
     Kept& k = state();
-    if (k.suspensions > 0 || k.readAt != text.data() || k.readSize != text.size() || !k.valid || !edit.changed) {
+    if (k.suspensions > 0 || k.readAt != text.data() || k.readSize != text.size() || !k.valid) {
         return;
     }
     k.readAt = nullptr;
-    const bool inside = blockBegin <= edit.position && edit.position + edit.removed <= blockEnd;
-    if (!inside || !keepsThePass(text, edit) || text.size() - edit.removed + edit.inserted.size() >= longestKeptText) {
+    const std::size_t end = edit.position + edit.removed;
+    if (!edit.changed) {
+        if (k.copyPending) {
+            makeRoom(k.text, text.size());
+            k.text.assign(text);
+            k.copyPending = false;
+        }
+        return;
+    }
+    const bool inside = blockBegin <= edit.position && end <= blockEnd;
+    const std::size_t newSize = text.size() - edit.removed + edit.inserted.size();
+    if (!inside || !keepsThePass(text, edit) || newSize >= longestKeptText) {
         forget();
         return;
     }
-    k.text.replace(edit.position, edit.removed, edit.inserted);
-    const std::size_t end = edit.position + edit.removed;
+    if (k.copyPending) {
+        makeRoom(k.text, newSize);
+        k.text.assign(text.substr(0, edit.position));
+        k.text.append(edit.inserted);
+        k.text.append(text.substr(end));
+        k.copyPending = false;
+    } else {
+        k.text.replace(edit.position, edit.removed, edit.inserted);
+    }
     const auto shifted = [&](std::size_t at) { return at >= end ? at - edit.removed + edit.inserted.size() : at; };
     for (PassAnswer& answer : k.answers) {
         answer.at = shifted(answer.at);
@@ -127,6 +157,7 @@ void readWithout() {
 void forget() {
     Kept& k = state();
     k.valid = false;
+    k.copyPending = false;
     k.readAt = nullptr;
     k.answers.clear();
 }

@@ -38,8 +38,8 @@ constexpr std::size_t longestKeptText = std::size_t{4} << 20;
 // The answers kept for `text` and `run`, or nullptr. What it returns is valid until the next call of this file.
 const std::vector<PassAnswer>* answersFor(std::u16string_view text, std::u16string_view run);
 
-// Keeps `answers` for a copy of `text` and `run` (nothing for a text of longestKeptText characters or more, and
-// then the kept copy's memory goes).
+// Keeps `answers` for `text` and `run` (nothing for a text of longestKeptText characters or more, and then the
+// kept copy's memory goes). The copy is made by the followEdit() that must come next, of the text the edit makes.
 void keep(std::u16string_view text, std::u16string_view run, std::vector<PassAnswer> answers);
 
 // `edit` is the engine's edit of `text`, which the last reading on this thread read; [blockBegin, blockEnd) is the
