@@ -34,6 +34,9 @@ constexpr int countSliceMs = 20;
 // counted and found, not marked (a long line shown in pieces has its matches marked, piece by piece).
 constexpr int maxMarkedLine = 20000;
 
+// An empty match is no match to select, count or replace: the expression itself is told to skip it, so that
+// every search is one pass over its line however often the expression could match nothing ("q*", "\b").
+const QString notEmpty = u"(*NOTEMPTY)"_s;
 // A whole word stands between characters that cannot be part of a CSS name ("color" is not in "background-color").
 const QString wordStart = u"(?<![\\w-])(?:"_s;
 const QString wordEnd = u")(?![\\w-])"_s;
@@ -319,6 +322,7 @@ QRegularExpression FindBar::expression() const {
     QString pattern = regex_->isChecked() ? search_->text() : QRegularExpression::escape(search_->text());
     if (word_->isChecked())
         pattern = wordStart + pattern + wordEnd;
+    pattern.prepend(notEmpty);
     QRegularExpression::PatternOptions options = QRegularExpression::UseUnicodePropertiesOption;
     if (!case_->isChecked())
         options |= QRegularExpression::CaseInsensitiveOption;
@@ -334,7 +338,8 @@ bool FindBar::expressionUsable() {
     const QRegularExpression pattern = expression();
     if (pattern.isValid())
         return true;
-    const qsizetype offset = pattern.patternErrorOffset() - (word_->isChecked() ? wordStart.size() : 0);
+    const qsizetype offset =
+        pattern.patternErrorOffset() - notEmpty.size() - (word_->isChecked() ? wordStart.size() : 0);
     say(u"正規表現が正しくありません（%1 文字目）"_s.arg(std::max<qsizetype>(offset, 0) + 1));
     return false;
 }
@@ -358,11 +363,12 @@ bool FindBar::findPrevious() {
 bool FindBar::find(bool backward) {
     if (!expressionUsable())
         return false;
+    const QRegularExpression pattern = expression();
     const QTextCursor caret = editor_->textCursor();
-    QTextCursor found = matchFrom(backward ? caret.selectionStart() : caret.selectionEnd(), backward);
+    QTextCursor found = matchInLines(pattern, backward ? caret.selectionStart() : caret.selectionEnd(), backward);
     const bool wrapped = found.isNull();
     if (wrapped)
-        found = matchFrom(backward ? editor_->document()->characterCount() - 1 : 0, backward);
+        found = matchInLines(pattern, backward ? editor_->document()->characterCount() - 1 : 0, backward);
     if (found.isNull()) {
         say(u"見つかりません"_s);
         return false;
@@ -373,19 +379,6 @@ bool FindBar::find(bool backward) {
             say(statusText() + (backward ? u"（末尾から検索しました）"_s : u"（先頭から検索しました）"_s));
     });
     return true;
-}
-
-// The first match from `position` on (or the last one before it), never an empty one.
-QTextCursor FindBar::matchFrom(int position, bool backward) const {
-    const QRegularExpression pattern = expression();
-    QTextCursor found = matchInLines(pattern, position, backward);
-    while (!found.isNull() && !found.hasSelection()) {
-        const int from = backward ? found.position() - 1 : found.position() + 1;
-        if (from < 0 || from >= editor_->document()->characterCount())
-            return {};
-        found = matchInLines(pattern, from, backward);
-    }
-    return found;
 }
 
 // What the document's own search does, line by line rather than block by block: no match reaches across a line

@@ -67,7 +67,6 @@ private:
     bool expressionUsable();
     bool replaceAllowed();
     bool find(bool backward);
-    QTextCursor matchFrom(int position, bool backward) const;
     QTextCursor matchInLines(const QRegularExpression& pattern, int position, bool backward) const;
     using MatchTaker = std::function<void(int start, int end, const QRegularExpressionMatch& match)>;
     void forEachMatch(const QRegularExpression& pattern, const MatchTaker& take) const;

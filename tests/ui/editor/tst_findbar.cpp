@@ -103,6 +103,11 @@ void FindBarTest::findNextWraps_data() {
                                                << "a\\nb" << false << false << true << QList<int>{};
     QTest::newRow("empty matches are none") << "abc"
                                             << "x*" << false << false << true << QList<int>{};
+    QTest::newRow("an expression that may match nothing finds what it takes")
+        << "aqqb q"
+        << "q*" << false << false << true << QList<int>{1, 5, 1};
+    QTest::newRow("a word boundary alone is none") << "a b"
+                                                   << "\\b" << false << false << true << QList<int>{};
     QTest::newRow("special characters taken as they are") << "a.b axb a.b"
                                                           << "a.b" << false << false << false << QList<int>{0, 8, 0};
 }
@@ -363,6 +368,10 @@ void FindBarTest::packedLinesAreSearchedAsLines_data() {
                                               << "[^;]+" << true << 3;
     QTest::newRow("a forced break is no character of a match") << "a\nb"
                                                                << "a\\x{2028}b" << true << 0;
+    QTest::newRow("q* takes only the q") << "aq\nqq b\nq"
+                                         << "q*" << true << 3;
+    QTest::newRow("\\b alone matches nothing") << "a b\nc"
+                                               << "\\b" << true << 0;
     QTest::newRow("no-break space as a space") << "a\u00a0b\na b"
                                                << "a b" << false << 2;
 }
@@ -397,37 +406,64 @@ void FindBarTest::selectionOfSeveralLinesIsNoSearchText() {
     QCOMPARE(bar_->searchField()->text(), QStringLiteral("before"));
 }
 
+namespace {
+
+const QString rules = QStringLiteral(".c{color:red;margin:0 auto}").repeated(600); // pieces end after a "}"
+const QString declarations = QStringLiteral("color:red;").repeated(2000);          // no "}": pieces end after a ";"
+
+} // namespace
+
 void FindBarTest::aLineInPiecesIsSearchedWhole_data() {
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("search");
+    QTest::addColumn<bool>("regex");
     QTest::addColumn<bool>("backward");
-    QTest::newRow("next") << false;
-    QTest::newRow("previous") << true;
+    QTest::addColumn<int>("matches");
+    QTest::newRow("next") << rules << "auto}.c" << false << false << 599;
+    QTest::newRow("previous") << rules << "auto}.c" << false << true << 599;
+    // An expression that may match nothing matches nothing at a break either: the break is never selected.
+    QTest::newRow("q*, next") << rules << "q*" << true << false << 0;
+    QTest::newRow("q*, previous") << rules << "q*" << true << true << 0;
+    QTest::newRow("\\b at the breaks, next") << declarations << "\\b" << true << false << 0;
+    QTest::newRow("\\b at the breaks, previous") << declarations << "\\b" << true << true << 0;
 }
 
 // A long line shown read-only in pieces is searched as the one line it is: a match across the break between two
 // pieces is found, counted and selected whole, wherever the break falls in it.
 void FindBarTest::aLineInPiecesIsSearchedWhole() {
+    QFETCH(QString, line);
+    QFETCH(QString, search);
+    QFETCH(bool, regex);
     QFETCH(bool, backward);
-    const QString rule = QStringLiteral(".c{color:red;margin:0 auto}");
-    const QString text = QStringLiteral("a {}\n") + rule.repeated(600) + QStringLiteral("\nb {}");
+    QFETCH(int, matches);
+    const QString text = QStringLiteral("a {}\n") + line + QStringLiteral("\nb {}");
     quorvel::test::showInPieces(editor_, text);
     const quorvel::ui::DocumentLines lines(editor_->document());
     QVERIFY(lines.hasPieces());
+    setOptions(false, false, regex);
     bar_->openFind();
-    bar_->searchField()->setText(QStringLiteral("auto}.c"));
-    QTRY_COMPARE(bar_->matchCount(), 599);
-    QCOMPARE(editor_->decorations(DecorationLayer::FindMatches).size(), 599);
-    // Every piece ends after a "}", so every piece break falls inside a match.
+    bar_->searchField()->setText(search);
+    QTRY_COMPARE(bar_->statusText(),
+                 matches > 0 ? QStringLiteral("%1 件").arg(matches) : QStringLiteral("見つかりません"));
+    QCOMPARE(bar_->matchCount(), matches);
+    QCOMPARE(editor_->decorations(DecorationLayer::FindMatches).size(), matches);
+    if (matches == 0) {
+        QVERIFY(!(backward ? bar_->findPrevious() : bar_->findNext()));
+        QVERIFY(!editor_->textCursor().hasSelection());
+        return;
+    }
+    // Every piece of `rules` ends after a "}", so every piece break falls inside a match.
     QList<qsizetype> expected;
-    for (qsizetype at = text.indexOf(QStringLiteral("auto}.c")); at >= 0;
-         at = text.indexOf(QStringLiteral("auto}.c"), at + 1))
+    for (qsizetype at = text.indexOf(search); at >= 0; at = text.indexOf(search, at + 1))
         expected << at;
+    QCOMPARE(expected.size(), matches);
     if (backward)
         std::reverse(expected.begin(), expected.end());
     for (const qsizetype at : std::as_const(expected)) {
         QVERIFY(backward ? bar_->findPrevious() : bar_->findNext());
         const QTextCursor found = editor_->textCursor();
         QCOMPARE(lines.plainPosition(found.selectionStart()), at);
-        QCOMPARE(lines.plainText(found.selectionStart(), found.selectionEnd()), QStringLiteral("auto}.c"));
+        QCOMPARE(lines.plainText(found.selectionStart(), found.selectionEnd()), search);
     }
     QVERIFY(backward ? bar_->findPrevious() : bar_->findNext()); // wraps
     QCOMPARE(lines.plainPosition(editor_->textCursor().selectionStart()), expected.first());
@@ -436,7 +472,7 @@ void FindBarTest::aLineInPiecesIsSearchedWhole() {
     bar_->close();
     bar_->searchField()->clear();
     bar_->openFind();
-    QCOMPARE(bar_->searchField()->text(), QStringLiteral("auto}.c"));
+    QCOMPARE(bar_->searchField()->text(), search);
 }
 
 // A count that takes long goes on between the turns of the event loop: it ends with the same count and status,
