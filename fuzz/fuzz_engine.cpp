@@ -229,17 +229,21 @@ template <class Operation> auto freshly(Operation&& operation) {
 }
 
 // An edit from outside the engine, as typing in the text box makes: a few characters that may open or close
-// strings, comments and blocks, or the removal of a few.
+// strings, comments and blocks, the removal of a few, or one character typed over another, which leaves the
+// text as long as it was.
 void editFromOutside(Input& in, std::u16string& text) {
-    constexpr std::u16string_view pieces[] = {u"{",    u"}",  u"\"",  u"'",  u"/*",        u"*/", u"/",
-                                              u"*",    u"\\", u"@a ", u";",  u":",         u"(",  u")",
-                                              u"\r\n", u" ",  u"b",   u".t", u"color:red;"};
+    constexpr std::u16string_view pieces[] = {u"{",  u"}",  u"\"",  u"'",    u"/*", u"*/", u"/",
+                                              u"*",  u"\\", u"@a ", u";",    u":",  u"(",  u")",
+                                              u"\r", u"\n", u" ",   u"\r\n", u"b",  u".t", u"color:red;"};
     const std::size_t at = text.empty() ? 0 : in.byte() * text.size() / 256;
     const std::uint8_t kind = in.byte();
+    const std::u16string_view piece = pieces[kind / 4 % std::size(pieces)];
     if (kind % 4 == 0) {
         text.erase(at, 1 + kind / 4 % 4);
+    } else if (kind % 4 == 1 && at < text.size()) {
+        text[at] = piece.front();
     } else {
-        text.insert(at, pieces[kind / 4 % std::size(pieces)]);
+        text.insert(at, piece);
     }
 }
 
@@ -249,11 +253,19 @@ void editFromOutside(Input& in, std::u16string& text) {
 void keptLikeFresh(Input& in, std::u16string text) {
     constexpr std::u16string_view selectors[] = {u".target", u"a", u".t", u"h1", u".target a", u"*", u".t, a"};
     constexpr std::u16string_view properties[] = {u"color", u"margin", u"COLOR"};
-    constexpr std::u16string_view values[] = {u"blue", u"", u"1px", u"red !important", u"\"x\"", u"a/*b*/"};
+    constexpr std::u16string_view values[] = {u"blue", u"",  u"1px", u"red !important", u"\"x\"", u"a/*b*/", u"1\r\n2",
+                                              u"x;y",  u"{", u"}"};
+    // A name of the input's own now and then, so that the sequence also edits what the random text holds.
+    const std::u16string ownSelector = in.field();
+    const std::u16string ownProperty = in.field();
     for (int step = 0; step < 64 && !in.atEnd(); ++step) {
         const std::uint8_t kind = in.byte();
-        const std::u16string selector(selectors[in.byte() % std::size(selectors)]);
-        const std::u16string property(properties[in.byte() % std::size(properties)]);
+        const std::uint8_t pick = in.byte();
+        const std::u16string selector(pick % 8 == 7 ? std::u16string_view(ownSelector)
+                                                    : selectors[pick % std::size(selectors)]);
+        const std::uint8_t pickProperty = in.byte();
+        const std::u16string property(pickProperty % 4 == 3 ? std::u16string_view(ownProperty)
+                                                            : properties[pickProperty % std::size(properties)]);
         const std::u16string value(values[in.byte() % std::size(values)]);
         std::u16string s = selector;
         switch (kind % 6) {
