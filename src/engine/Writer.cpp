@@ -139,37 +139,242 @@ std::u16string declarationLine(View property, View value) {
     return line;
 }
 
-// What closes, at the end of the text, what is open there inside the top-level block left open: a comment and
-// the blocks nested in it. A declaration added after them is then the block's own.
-std::u16string closersWithinBlock(const Location& location) {
-    std::u16string closing;
-    if (location.end.comment) {
-        closing += u"*/";
+// What a browser's reader has open at the end of the text, read from `from` (an item's start, where nothing is
+// open), where that differs from the engine's reading: a bracket stays open over lines and over ";", a quote
+// without its closing quote runs to its line end (a bad string: what follows on the line is its own) and leaves
+// the declaration to run to the next ";", an unquoted "url(" runs to its ")", and "/*" is a comment anywhere.
+// A declaration added at the end of the text lands where the browser reads it only after all of that is closed.
+class OpenTail {
+public:
+    OpenTail(View t, std::size_t from, std::size_t probe) : t_(t), probe_(probe) { read(from); }
+
+    // What closes, innermost first, the comment, string or url open at the end and the brackets open in the
+    // innermost block there (that block's own braces and those around it are the engine's to count).
+    std::u16string closing() const {
+        std::u16string closing;
+        if (mode_ == Mode::Comment) {
+            closing += u"*/";
+        } else if (mode_ == Mode::String) {
+            closing += quote_;
+        } else if (mode_ == Mode::Url) {
+            closing += u')';
+        }
+        for (auto c = open_.rbegin(); c != open_.rend() && *c != u'}'; ++c) {
+            closing += *c;
+        }
+        return closing;
     }
+    bool inString() const { return mode_ == Mode::String; }
+    // Whether the text ends with a backslash that would escape what comes right after it.
+    bool endsInEscape() const { return pendingEscape_; }
+    // Whether the block's own item under way at the end holds something, so that it needs a ";" to end.
+    bool itemUnderWay() const { return underWay_; }
+    // Whether `probe` stood where nothing was open (no comment, string, url or bracket).
+    bool clearAtProbe() const { return clearAtProbe_; }
+    // Whether a new item could begin at `probe`: nothing open, and the item before it ended.
+    bool itemStartsAtProbe() const { return clearAtProbe_ && !underWayAtProbe_; }
+
+private:
+    enum class Mode : std::uint8_t { Normal, Comment, String, Url };
+
+    void read(std::size_t from) {
+        const std::size_t n = t_.size();
+        std::size_t i = from;
+        while (i < n) {
+            if (i >= probe_ && !probed_) {
+                probed_ = true;
+                clearAtProbe_ = mode_ == Mode::Normal && open_.empty();
+                underWayAtProbe_ = underWay_;
+            }
+            i = step(i);
+        }
+        if (!probed_) {
+            clearAtProbe_ = mode_ == Mode::Normal && open_.empty();
+            underWayAtProbe_ = underWay_;
+        }
+    }
+
+    // Reads the character at `i` (and what it takes along) and returns where to go on.
+    std::size_t step(std::size_t i) {
+        const std::size_t n = t_.size();
+        const char16_t c = t_[i];
+        switch (mode_) {
+        case Mode::Comment:
+            if (c == u'*' && i + 1 < n && t_[i + 1] == u'/') {
+                mode_ = Mode::Normal;
+                return i + 2;
+            }
+            return i + 1;
+        case Mode::String:
+            if (c == quote_) {
+                mode_ = Mode::Normal;
+            } else if (isLineBreak(c)) {
+                mode_ = Mode::Normal; // a bad string; the line break is read as itself
+                return i;
+            } else if (c == u'\\') {
+                return escaped(i, true);
+            }
+            return i + 1;
+        case Mode::Url:
+            if (c == u')') {
+                mode_ = Mode::Normal;
+            } else if (c == u'\\') {
+                return escaped(i, false);
+            }
+            return i + 1;
+        case Mode::Normal:
+            break;
+        }
+        if (c == u'/' && i + 1 < n && t_[i + 1] == u'*') {
+            mode_ = Mode::Comment;
+            return i + 2;
+        }
+        if (isWhite(c)) {
+            return i + 1;
+        }
+        const bool topLevel = open_.empty();
+        if (c == u';') {
+            underWay_ = underWay_ && !topLevel;
+            return i + 1;
+        }
+        underWay_ = underWay_ || topLevel;
+        switch (c) {
+        case u'"':
+        case u'\'':
+            mode_ = Mode::String;
+            quote_ = c;
+            return i + 1;
+        case u'\\':
+            return escaped(i, false);
+        case u'(':
+            if (opensUrl(i)) {
+                mode_ = Mode::Url;
+            } else {
+                open_.push_back(u')');
+            }
+            return i + 1;
+        case u'[':
+            open_.push_back(u']');
+            return i + 1;
+        case u'{':
+            open_.push_back(u'}');
+            return i + 1;
+        case u')':
+        case u']':
+        case u'}':
+            if (!open_.empty() && open_.back() == c) {
+                open_.pop_back();
+                if (c == u'}' && open_.empty()) {
+                    underWay_ = false; // a nested rule ends with its block
+                }
+            }
+            return i + 1;
+        default:
+            return i + 1;
+        }
+    }
+
+    // Past the escape whose backslash stands at `i`. In a string a backslash before a line break joins the lines.
+    std::size_t escaped(std::size_t i, bool inString) {
+        const std::size_t n = t_.size();
+        if (i + 1 >= n) {
+            pendingEscape_ = true;
+            return n;
+        }
+        if (!isLineBreak(t_[i + 1])) {
+            return i + 2;
+        }
+        if (!inString) {
+            return i + 1;
+        }
+        return i + 1 + lineBreakAt(t_, i + 1);
+    }
+
+    // Whether the "(" at `i` follows the name "url" and starts an unquoted URL.
+    bool opensUrl(std::size_t i) const {
+        if (i < 3) {
+            return false;
+        }
+        for (std::size_t k = 0; k < 3; ++k) {
+            if (css::chars::lowered(t_[i - 3 + k]) != u"url"[k]) {
+                return false;
+            }
+        }
+        if (i > 3 && (css::chars::isNameCharacter(t_[i - 4]) || t_[i - 4] == u'\\')) {
+            return false;
+        }
+        std::size_t k = i + 1;
+        while (k < t_.size() && isWhite(t_[k])) {
+            ++k;
+        }
+        return k == t_.size() || (t_[k] != u'"' && t_[k] != u'\'');
+    }
+
+    View t_;
+    std::size_t probe_;
+    Mode mode_ = Mode::Normal;
+    char16_t quote_ = 0;
+    std::u16string open_; // the closers of the brackets and braces open, innermost last
+    bool underWay_ = false;
+    bool pendingEscape_ = false;
+    bool probed_ = false;
+    bool clearAtProbe_ = true;
+    bool underWayAtProbe_ = false;
+};
+
+// What closes, at the end of the text, what is open there inside the top-level block left open: what the
+// browser has open in the innermost block, and the blocks nested in the top-level one.
+std::u16string closersWithinBlock(const Location& location, const OpenTail& tail) {
+    std::u16string closing = tail.closing();
     if (location.openBlocks > 1) {
         closing.append(location.openBlocks - 1, u'}');
     }
     return closing;
 }
 
+// A declaration added to the top-level block left open at the end of the text: below the line of its "{" where
+// the browser has nothing open there, else at the end after closing what is open. The block's own last
+// declaration gets its ";" right after its value where the browser ends it there, else after the closers.
+void insertAtOpenEnd(Changes& changes, View t, const Location& location, const SheetBlock& block, std::u16string line) {
+    if (block.lineBelow != npos && OpenTail(t, block.open + 1, block.lineBelow).itemStartsAtProbe()) {
+        changes.insert(block.lineBelow, std::move(line));
+        return;
+    }
+    const OpenTail tail(t, block.open + 1, block.openValueEnd);
+    std::u16string closing = closersWithinBlock(location, tail);
+    const bool ownItemLast = location.openBlocks <= 1;
+    const bool endsAfterValue = block.openValueEnd != npos && tail.clearAtProbe();
+    if (!ownItemLast || (closing.empty() && endsAfterValue == tail.itemUnderWay())) {
+        if (block.openValueEnd != npos) {
+            changes.insert(block.openValueEnd, u";");
+        }
+    } else if (tail.itemUnderWay()) {
+        closing += u';';
+    }
+    if (!closing.empty() && tail.endsInEscape()) {
+        closing.insert(0, u"\r\n");
+    }
+    if (!closing.empty() || !endsWithLineBreak(t)) {
+        line.insert(0, closing + u"\r\n");
+    }
+    changes.insert(t.size(), std::move(line));
+}
+
 // A new declaration line below the line of the block's "{"; where that place is not free, on a line of its own
-// before the "}" (or at the end of a block left open). A last declaration without ";" gets one first.
+// before the "}" (or at the end of a block left open). A last declaration without ";" gets one first: right after
+// its value where the browser reads that as its end, else after closing what is open at the end of the text.
 void insertDeclaration(Changes& changes, View t, const Location& location, const SheetBlock& block,
                        std::u16string line) {
+    if (block.close == npos) {
+        insertAtOpenEnd(changes, t, location, block, std::move(line));
+        return;
+    }
     if (block.lineBelow != npos) {
         changes.insert(block.lineBelow, std::move(line));
         return;
     }
     if (block.openValueEnd != npos) {
         changes.insert(block.openValueEnd, u";");
-    }
-    if (block.close == npos) {
-        const std::u16string closing = closersWithinBlock(location);
-        if (!closing.empty() || !endsWithLineBreak(t)) {
-            line.insert(0, closing + u"\r\n");
-        }
-        changes.insert(t.size(), std::move(line));
-        return;
     }
     std::size_t lineStart = block.close;
     while (lineStart > block.open + 1 && isBlank(t[lineStart - 1])) {
@@ -220,20 +425,49 @@ bool canStandAsRule(View selector) {
     return quote == 0 && closers.empty();
 }
 
-// What closes everything the text leaves open at its end, so that a block after it is a rule of its own.
-std::u16string closers(const Location& location) {
-    std::u16string closing;
-    if (location.end.comment) {
-        closing += u"*/";
-    }
-    if (location.openBlocks == 0 && location.end.itemStarted) {
-        if (location.end.mode == css::ScanMode::Prelude) {
-            closing += u"{}"; // a selector list with no block yet would take the new block as its own
-        } else if (location.end.mode == css::ScanMode::AtPrelude || location.end.mode == css::ScanMode::GroupPrelude) {
-            closing += u';';
+// Where the last item of the top-level list of rules begins: after the last top-level "}" or ";".
+std::size_t lastItemStart(View t) {
+    css::CssScanner scanner(t);
+    css::Token token{};
+    std::size_t start = 0;
+    while (scanner.next(token)) {
+        if (token.kind == css::TokenKind::BlockOpen && token.depth == 1) {
+            const std::size_t close = scanner.skipBlock();
+            if (close == npos) {
+                break;
+            }
+            start = close + 1;
+        } else if (token.depth == 0 &&
+                   (token.kind == css::TokenKind::BlockClose || token.kind == css::TokenKind::Semicolon)) {
+            start = token.end;
         }
     }
-    closing.append(location.openBlocks, u'}');
+    return start;
+}
+
+// What closes everything the text leaves open at its end, so that a block after it is a rule of its own: a string
+// is closed right at the end, as a line break would end it; the rest on a line of its own.
+struct Closers {
+    std::u16string atEnd;
+    std::u16string onNewLine;
+};
+
+Closers closers(View t, const Location& location) {
+    const bool leftOpen = location.openBlocks > 0 || location.end.itemStarted || location.end.comment;
+    if (!leftOpen) {
+        return {};
+    }
+    const OpenTail tail(t, lastItemStart(t), npos);
+    Closers closing;
+    (tail.inString() && !tail.endsInEscape() ? closing.atEnd : closing.onNewLine) = tail.closing();
+    if (location.openBlocks == 0 && location.end.itemStarted) {
+        if (location.end.mode == css::ScanMode::Prelude) {
+            closing.onNewLine += u"{}"; // a selector list with no block yet would take the new block as its own
+        } else if (location.end.mode == css::ScanMode::AtPrelude || location.end.mode == css::ScanMode::GroupPrelude) {
+            closing.onNewLine += u';';
+        }
+    }
+    closing.onNewLine.append(location.openBlocks, u'}');
     return closing;
 }
 
@@ -241,13 +475,13 @@ void appendBlock(Changes& changes, View t, const Location& location, View select
     if (!canStandAsRule(selector)) {
         return;
     }
-    std::u16string added;
+    const Closers closing = closers(t, location);
+    std::u16string added = closing.atEnd;
     if (!t.empty() && !endsWithLineBreak(t)) {
         added += u"\r\n";
     }
-    const std::u16string closing = closers(location);
-    if (!closing.empty()) {
-        added += closing;
+    if (!closing.onNewLine.empty()) {
+        added += closing.onNewLine;
         added += u"\r\n";
     }
     added += selector;

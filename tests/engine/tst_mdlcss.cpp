@@ -111,6 +111,8 @@ private slots:
     void getStyleValue_data();
     void getStyleValue();
     void describesTheEditAsOneSpan();
+    void closesWhatTheTextLeavesOpen_data();
+    void closesWhatTheTextLeavesOpen();
     void selectorForm_data();
     void selectorForm();
     void findValueSource_data();
@@ -254,6 +256,13 @@ static void addAppendingRows() {
         "@import·url(x.css)¶;¶B·{¶··color·:·blue;¶}¶");
     row("after a quote left open on its line", "A·{¶··content:·\"}", "B", "color", "blue",
         "A·{¶··content:·\"}¶B·{¶··color·:·blue;¶}¶");
+    row("after an open function", "A·{·width:·calc(1px", "B", "color", "blue",
+        "A·{·width:·calc(1px¶)}¶B·{¶··color·:·blue;¶}¶");
+    row("after an open string", "A·{·content:·\"abc", "B", "color", "blue",
+        "A·{·content:·\"abc\"¶}¶B·{¶··color·:·blue;¶}¶");
+    row("after an open attribute selector", "a[href", "B", "color", "blue", "a[href¶]{}¶B·{¶··color·:·blue;¶}¶");
+    row("after an open url in an at-rule", "@import·url(x.css", "B", "color", "blue",
+        "@import·url(x.css¶);¶B·{¶··color·:·blue;¶}¶");
     row("LF-free text", "A{color:red}", "A", "color", "blue", "A{color:·blue}");
     row("LF-free text, other selector", "A{color:red}", "B", "color", "blue", "A{color:red}¶B·{¶··color·:·blue;¶}¶");
     row("selector that can never be found", "A·{¶}¶", "B[", "color", "red", "A·{¶}¶");
@@ -556,6 +565,57 @@ void TestMdlCss::describesTheEditAsOneSpan() {
         }
         QCOMPARE(shown(applied), shown(expected));
     }
+}
+
+// A declaration added at the end of a block left open lands after what the text leaves open there is closed,
+// in the order a browser's reader needs, and the engine reads it back as the value that applies.
+void TestMdlCss::closesWhatTheTextLeavesOpen_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("expected");
+
+    const auto open = [](const char* name, const char* text, const char* expected) {
+        QTest::newRow(name) << QString::fromUtf8(text) << QString::fromUtf8(expected);
+    };
+    open("calc(", ".target·{·width:·calc(1px", ".target·{·width:·calc(1px);¶··margin·:·0;¶");
+    open("calc( over lines", ".target·{·width:·calc(1px·+¶··2px", ".target·{·width:·calc(1px·+¶··2px);¶··margin·:·0;¶");
+    open("calc( over a semicolon", ".target·{·width:·calc(1px;·color:·red",
+         ".target·{·width:·calc(1px;·color:·red);¶··margin·:·0;¶");
+    open("calc( over a semicolon and a line break", ".target·{·width:·calc(1px;¶··color:·red",
+         ".target·{·width:·calc(1px;¶··color:·red);¶··margin·:·0;¶");
+    open("nested functions", ".target·{·width:·calc(1px·+·var(--a",
+         ".target·{·width:·calc(1px·+·var(--a));¶··margin·:·0;¶");
+    open("url(", ".target·{·background:·url(a.png", ".target·{·background:·url(a.png);¶··margin·:·0;¶");
+    open("url( holding a semicolon", ".target·{·background:·url(data:a;b",
+         ".target·{·background:·url(data:a;b);¶··margin·:·0;¶");
+    open("url( with a quoted address", ".target·{·background:·url(\"a.png",
+         ".target·{·background:·url(\"a.png\");¶··margin·:·0;¶");
+    open("[", ".target·{·a[href", ".target·{·a[href];¶··margin·:·0;¶");
+    open("double quote", ".target·{·content:·\"abc", ".target·{·content:·\"abc\";¶··margin·:·0;¶");
+    open("single quote", ".target·{·content:·'abc", ".target·{·content:·'abc';¶··margin·:·0;¶");
+    open("quote in a function", ".target·{·content:·attr(x,·\"abc",
+         ".target·{·content:·attr(x,·\"abc\");¶··margin·:·0;¶");
+    open("quote ending in a backslash", ".target·{·content:·\"abc\\", ".target·{·content:·\"abc\\¶\";¶··margin·:·0;¶");
+    open("string cut by a line break", ".target·{·content:·\"abc¶", ".target·{·content:·\"abc¶;¶··margin·:·0;¶");
+    open("string cut by a line break holds the semicolon", ".target·{·content:·\"abc;¶",
+         ".target·{·content:·\"abc;¶;¶··margin·:·0;¶");
+    open("comment in a value", ".target·{·color:·red·/*·note", ".target·{·color:·red·/*·note*/;¶··margin·:·0;¶");
+    open("function in a nested block", ".target·{·&:hover·{·width:·calc(1px",
+         ".target·{·&:hover·{·width:·calc(1px)}¶··margin·:·0;¶");
+    open("closed function keeps its semicolon after the value", ".target·{·width:·calc(1px)·/*·x·*/",
+         ".target·{·width:·calc(1px);·/*·x·*/¶··margin·:·0;¶");
+    open("nothing open below the brace's line", ".target·{¶··width:·calc(1px",
+         ".target·{¶··margin·:·0;¶··width:·calc(1px");
+}
+
+void TestMdlCss::closesWhatTheTextLeavesOpen() {
+    QFETCH(QString, text);
+    QFETCH(QString, expected);
+
+    std::u16string sheet = fx(text.toUtf8().constData());
+    std::u16string selector = u".target";
+    mdlCSS::SetStyle(sheet, selector, u"margin", u"0");
+    QCOMPARE(shown(sheet), shown(fx(expected.toUtf8().constData())));
+    QCOMPARE(QString::fromStdU16String(mdlCSS::GetStyleValue(sheet, selector, u"margin")), QStringLiteral("0"));
 }
 
 void TestMdlCss::selectorForm_data() {
