@@ -6,8 +6,11 @@
 #include <QTimer>
 
 #include <atomic>
-#include <malloc.h>
 #include <memory>
+
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
 
 namespace quorvel::documents {
 
@@ -15,9 +18,11 @@ namespace {
 
 // The read's own buffers (the file's bytes, the decoded text) are freed by now, but the allocator keeps freed
 // blocks of up to some MiB for later, and the document built next would stand beside them: they go back to the
-// system first.
+// system first. Only glibc's allocator has a call for that; with other C libraries this does nothing.
 void returnFreedMemory() {
+#ifdef __GLIBC__
     (void)malloc_trim(0);
+#endif
 }
 
 } // namespace
