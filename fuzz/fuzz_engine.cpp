@@ -4,7 +4,8 @@
 // are characters as they stand; a byte from 0x80 up takes the next byte with it and makes any UTF-16 code unit.
 // The scanner runs over the text with and without its vectorised stop search, which must agree, and passing
 // over blocks must end where reading them does, and skimming over items must find what reading them does. All the
-// operations run on the fields as given and must not crash; setStyleEdit must describe what SetStyle does. Then the
+// operations run on the fields as given and must not crash; setStyleEdit must describe what SetStyle does, and a
+// value of letters and digits added at the end of the text given must read back as that value. Then the
 // remaining bytes drive a series of edits that start from the empty text, so that the text is one the engine wrote;
 // after each edit that sets a value of letters and digits, reading it back must give that value. The same bytes
 // drive a sequence of calls and outside edits on the text given, where every call must give with the readings the
@@ -152,6 +153,30 @@ void skimLikeReading(const std::u16string& text, const std::u16string& selector,
     }
 }
 
+// A value of letters and digits that the engine adds at the end of the text, in a block left open there or in a
+// new block, reads back as that value: whatever strings, brackets, comments or blocks the text leaves open, the
+// writer closes them first, for a browser and for the engine's own reading alike.
+void readsBackWhatItWrote(const std::u16string& text, const std::u16string& selector, const std::u16string& property,
+                          const std::u16string& value) {
+    const auto plain = [](const std::u16string& word) {
+        return !word.empty() && std::all_of(word.begin(), word.end(), [](char16_t c) {
+            return (c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9');
+        });
+    };
+    if (!plain(selector) || !plain(property) || !plain(value)) {
+        return;
+    }
+    std::u16string s = selector;
+    const mdlCSS::TextEdit edit = mdlCSS::setStyleEdit(text, s, property, value);
+    if (!edit.changed || edit.removed != 0 || edit.position != text.size()) {
+        return;
+    }
+    std::u16string t = text + edit.inserted;
+    s = selector;
+    const std::u16string read = mdlCSS::GetStyleValue(t, s, property);
+    check(read == value || read == value + u" !important");
+}
+
 void driveAll(const std::u16string& text, const std::u16string& selector, const std::u16string& property,
               const std::u16string& value, std::uint32_t color) {
     std::u16string s = selector;
@@ -189,6 +214,8 @@ void driveAll(const std::u16string& text, const std::u16string& selector, const 
     s = selector;
     check(mdlCSS::SetStyle(t, s, property, u"") == t);
     check(t.size() <= text.size());
+
+    readsBackWhatItWrote(text, selector, property, value);
 
     const std::u16string hex = mdlCSS::ColorToHex(color);
     check(hex.size() == 7 && hex[0] == u'#');
