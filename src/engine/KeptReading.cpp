@@ -132,6 +132,9 @@ void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t bloc
     const std::size_t newSize = text.size() - edit.removed + edit.inserted.size();
     if (!inside || !keepsThePass(text, edit) || newSize >= longestKeptText) {
         forget();
+        if (newSize >= longestKeptText) {
+            k.text = std::u16string(); // nothing is kept for so long a text, nor the room of a shorter one's copy
+        }
         return;
     }
     if (k.copyPending) {
