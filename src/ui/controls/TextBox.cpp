@@ -260,8 +260,14 @@ int TextBox::documentPositionOf(qsizetype textPosition) const {
 // scroll position stay, and one undo step reverts it (or the previous setText's step with it). An undo puts the
 // caret where the edit block's cursor stood when the block began, so that cursor starts at the edit: undoing a
 // change made from the panel shows the change, not the place the caret had then.
+//
+// A text shown in pieces keeps no undo step: an undo would bring back breaks between pieces that the record of
+// the pieces has let go, and they would become line breaks of the text.
 void TextBox::edit(int start, int end, const QString& inserted, bool joinPrevious) {
     const QScopedValueRollback editing(editing_, true);
+    const bool undo = document_->isUndoRedoEnabled();
+    if (LinePieces::of(document_))
+        document_->setUndoRedoEnabled(false);
     QTextCursor cursor(document_);
     cursor.setPosition(start);
     if (joinPrevious)
@@ -275,6 +281,7 @@ void TextBox::edit(int start, int end, const QString& inserted, bool joinPreviou
     else
         cursor.insertText(inserted);
     cursor.endEditBlock();
+    document_->setUndoRedoEnabled(undo);
 }
 
 void TextBox::finishEdit(int start) {

@@ -138,6 +138,7 @@ private:
     void performAct(int act, qsizetype textPosition);
     void performEdit(Edit edit, QTextCursor caret);
     void performClipboardEdit(Edit edit);
+    void verifyNoUndoStep(const QString& expected);
     std::unique_ptr<QWidget> window_;
     QPushButton* before_ = nullptr;
     QPlainTextEdit* edit_ = nullptr;
@@ -998,9 +999,20 @@ void TextBoxTest::editOfATextInPiecesKeepsItExact() {
     QCOMPARE(box_->text(), expected);
     QCOMPARE(shownText(edit_), expected);
     QCOMPARE(changes_, 1);
+    verifyNoUndoStep(expected);
 
     box_->replaceAll(text);
     box_->setText(expected);
+    QCOMPARE(box_->text(), expected);
+    QCOMPARE(shownText(edit_), expected);
+    verifyNoUndoStep(expected);
+}
+
+// Such an edit leaves no step that an undo could take back: it would bring the breaks between the pieces back as
+// line breaks of the text.
+void TextBoxTest::verifyNoUndoStep(const QString& expected) {
+    QVERIFY(!edit_->document()->isUndoAvailable());
+    edit_->document()->undo();
     QCOMPARE(box_->text(), expected);
     QCOMPARE(shownText(edit_), expected);
 }
