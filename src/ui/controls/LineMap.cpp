@@ -80,8 +80,12 @@ std::vector<int> LineMap::breaksIn(const QTextBlock& block) {
     return starts;
 }
 
+// The old text's lines go with it: until the new text is read, its blocks are taken as its lines.
 void LineMap::beginNewText() {
     newText_ = true;
+    inBlocks_ = false;
+    breaks_ = {};
+    first_ = {};
 }
 
 void LineMap::endNewText(bool linesInBlocks) {

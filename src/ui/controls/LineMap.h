@@ -38,8 +38,9 @@ public:
     // Where the lines after the first begin inside `block`: the positions in the block just after each U+2028.
     static std::vector<int> breaksIn(const QTextBlock& block);
 
-    // While a whole new text goes in, the changes are not followed; `linesInBlocks` then says whether the new
-    // text has blocks of several lines (it is read once) or none (nothing is kept).
+    // While a whole new text goes in, the changes are not followed and the old lines are forgotten (the blocks
+    // are the lines meanwhile); `linesInBlocks` then says whether the new text has blocks of several lines (it is
+    // read once) or none (nothing is kept).
     void beginNewText();
     void endNewText(bool linesInBlocks);
 

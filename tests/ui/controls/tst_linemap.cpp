@@ -178,9 +178,13 @@ void LineMapTest::newTextIsReadOnceAtItsEnd() {
     insert(*document_, 0, 0, packedLines(4, 2));
     map_->beginNewText();
     insert(*document_, 0, document_->characterCount() - 1, QString());
-    for (int piece = 0; piece < 3; ++piece)
+    for (int piece = 0; piece < 3; ++piece) {
         insert(*document_, document_->characterCount() - 1, document_->characterCount() - 1,
                packedLines(6, perBlock) + u'\n');
+        // Meanwhile the old text's lines are gone: the margin numbers the blocks that are in.
+        QCOMPARE(map_->lineCount(), document_->blockCount());
+        QCOMPARE(map_->lineAt(document_->characterCount() - 1), document_->blockCount() - 1);
+    }
     map_->endNewText(perBlock > 1);
     QCOMPARE(map_->hasLinesInBlocks(), perBlock > 1);
     verifyMap();
