@@ -1,7 +1,8 @@
-// Shows a text read-only in `editor` with its long lines in pieces, as the text box does for a new document.
+// Shows a text read-only in `editor` as the program shows a new document: through the text box, which shows the
+// long lines of a read-only text in pieces.
 #pragma once
 
-#include "ui/controls/LinePieces.h"
+#include "ui/controls/Controls.h"
 
 #include <QPlainTextEdit>
 
@@ -9,10 +10,12 @@ namespace quorvel::test {
 
 inline void showInPieces(QPlainTextEdit* editor, const QString& text) {
     editor->setReadOnly(true);
-    const ui::PiecedText pieced = ui::LinePieces::cut(text);
-    editor->setPlainText(pieced.breaks.empty() ? text : pieced.shown);
-    if (!pieced.breaks.empty())
-        new ui::LinePieces(editor->document(), pieced); // owned by the document
+    auto* box = editor->findChild<ui::TextBox*>(QString(), Qt::FindDirectChildrenOnly);
+    if (box == nullptr) {
+        box = new ui::TextBox(editor);
+        box->setParent(editor); // lives as long as the editor
+    }
+    box->replaceAll(text);
 }
 
 } // namespace quorvel::test

@@ -1,5 +1,6 @@
 #include "ConnectionWarnings.h"
 #include "ShownInPieces.h"
+#include "ui/controls/LinePieces.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/editor/CssHighlighter.h"
 
@@ -105,7 +106,6 @@ private slots:
     void copyLeavesThePieceBreaksOut();
     void thirdClickSelectsTheLine_data();
     void thirdClickSelectsTheLine();
-    void thirdClickSelectsALineInPiecesWhole();
 
 private:
     QList<CodeEditor::NumberedRow> numbersFor(const QString& text, int caret);
@@ -530,40 +530,43 @@ void CodeEditorTest::copyLeavesThePieceBreaksOut() {
     QCOMPARE(QGuiApplication::clipboard()->text(), text.mid(2, 8998));
 }
 
-// Three clicks select the line under them and its line break, however many lines its block holds.
+// Three clicks select the line under them and its line break, however many lines its block holds, and a line
+// shown in pieces whole.
 void CodeEditorTest::thirdClickSelectsTheLine_data() {
-    QTest::addColumn<int>("perBlock");
-    QTest::newRow("one line a block") << 1;
-    QTest::newRow("four lines a block") << 4;
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("perBlock"); // 0: shown read-only, its long lines in pieces
+    QTest::addColumn<QString>("line"); // the one clicked, in the middle
+    QTest::addColumn<int>("lineAfter");
+    const QString lines = numberedLines(10);
+    const QString withLongLine = QStringLiteral("a {}\n") + longLine + QStringLiteral("\nb {}");
+    QTest::newRow("one line a block") << lines << 1 << QStringLiteral("line 6") << 7;
+    QTest::newRow("four lines a block") << lines << 4 << QStringLiteral("line 6") << 7;
+    QTest::newRow("a line in pieces") << withLongLine << 0 << longLine << 3;
 }
 
 void CodeEditorTest::thirdClickSelectsTheLine() {
+    QFETCH(QString, text);
     QFETCH(int, perBlock);
-    editor_->setPlainText(packed(numberedLines(10), perBlock));
-    QTextCursor line6(editor_->document());
-    line6.setPosition(static_cast<int>(editor_->toPlainText().indexOf(QStringLiteral("line 6")) + 2));
-    const QPoint place = editor_->cursorRect(line6).center();
-    QTest::mouseDClick(editor_->viewport(), Qt::LeftButton, {}, place);
-    QTest::mouseClick(editor_->viewport(), Qt::LeftButton, {}, place);
-    const QTextCursor selection = editor_->textCursor();
-    QCOMPARE(selection.selectedText().replace(QChar::ParagraphSeparator, QChar::LineSeparator),
-             QStringLiteral("line 6\u2028"));
-    QCOMPARE(editor_->currentLine(), 7); // the caret after the line break
-}
-
-void CodeEditorTest::thirdClickSelectsALineInPiecesWhole() {
-    quorvel::test::showInPieces(editor_, QStringLiteral("a {}\n") + longLine + QStringLiteral("\nb {}"));
+    QFETCH(QString, line);
+    QFETCH(int, lineAfter);
+    if (perBlock == 0)
+        quorvel::test::showInPieces(editor_, text);
+    else
+        editor_->setPlainText(packed(text, perBlock));
     const quorvel::ui::DocumentLines lines(editor_->document());
-    QTextCursor inPiece(editor_->document());
-    inPiece.setPosition(lines.documentPosition(5 + 300)); // in the line's third piece or so
-    QVERIFY(editor_->document()->findBlock(inPiece.position()).blockNumber() > 2);
-    const QPoint place = editor_->cursorRect(inPiece).center();
+    QTextCursor clicked(editor_->document());
+    clicked.setPosition(lines.documentPosition(static_cast<int>(text.indexOf(line) + line.size() / 2)));
+    if (perBlock == 0)
+        QVERIFY(!lines.startsLine(clicked.block())); // a piece after the line's first
+    const QPoint place = editor_->cursorRect(clicked).center();
     QTest::mouseDClick(editor_->viewport(), Qt::LeftButton, {}, place);
     QTest::mouseClick(editor_->viewport(), Qt::LeftButton, {}, place);
     const QTextCursor selection = editor_->textCursor();
-    QCOMPARE(lines.plainText(selection.selectionStart(), selection.selectionEnd()),
-             longLine + QChar(QChar::ParagraphSeparator));
-    QCOMPARE(editor_->currentLine(), 3);
+    QCOMPARE(lines.plainText(selection.selectionStart(), selection.selectionEnd())
+                 .replace(QChar::ParagraphSeparator, u'\n')
+                 .replace(QChar::LineSeparator, u'\n'),
+             line + u'\n');
+    QCOMPARE(editor_->currentLine(), lineAfter); // the caret after the line break
 }
 
 QTEST_MAIN(CodeEditorTest)
