@@ -332,7 +332,7 @@ void frmMain::createTextAndPreview() {
     txtCSS_->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     txtCSS_->setGeometry(0, quorvel::ui::panelBandHeight, 633, 153);
     colours_ = new quorvel::ui::CssHighlighter(txtCSS_->document());
-    connect(txtCSS_, &quorvel::ui::CodeEditor::visibleLinesChanged, colours_,
+    connect(txtCSS_, &quorvel::ui::CodeEditor::visibleBlocksChanged, colours_,
             &quorvel::ui::CssHighlighter::colourVisible);
     connect(txtCSS_, &quorvel::ui::CodeEditor::keyboardFocusFirstTaken, this,
             [this] { platform_.setStatusText(tabHintText); });

@@ -115,7 +115,7 @@ CodeEditor::CodeEditor(QWidget* parent) : QPlainTextEdit(parent) {
     connect(lines_, &LineMap::lineCountChanged, this, &CodeEditor::updateMargins);
     connect(this, &QPlainTextEdit::updateRequest, this, &CodeEditor::updateLineNumberArea);
     connect(this, &QPlainTextEdit::cursorPositionChanged, this, &CodeEditor::highlightCurrentLine);
-    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CodeEditor::reportVisibleLines);
+    connect(verticalScrollBar(), &QScrollBar::valueChanged, this, &CodeEditor::reportVisibleBlocks);
     updateMargins();
     highlightCurrentLine();
 }
@@ -172,10 +172,10 @@ void CodeEditor::updateMargins() {
     bottomArea_->setVisible(panelShown);
 }
 
-void CodeEditor::reportVisibleLines() {
+void CodeEditor::reportVisibleBlocks() {
     const int first = firstVisibleBlock().blockNumber();
-    const int lines = viewport()->height() / std::max(1, fontMetrics().lineSpacing());
-    emit visibleLinesChanged(first, first + lines);
+    const int rows = viewport()->height() / std::max(1, fontMetrics().lineSpacing());
+    emit visibleBlocksChanged(first, first + rows);
 }
 
 void CodeEditor::updateLineNumberArea(const QRect& rect, int dy) {
@@ -480,7 +480,7 @@ void CodeEditor::focusInEvent(QFocusEvent* event) {
 void CodeEditor::resizeEvent(QResizeEvent* event) {
     QPlainTextEdit::resizeEvent(event);
     updateMargins();
-    reportVisibleLines();
+    reportVisibleBlocks();
 }
 
 void CodeEditor::changeEvent(QEvent* event) {

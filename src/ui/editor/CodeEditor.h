@@ -65,8 +65,9 @@ public:
     static constexpr int markMilliseconds = 900;
 
 signals:
-    // The text was scrolled or resized: the lines now in view, 0-based.
-    void visibleLinesChanged(int firstLine, int lastLine);
+    // The text was scrolled or resized: the blocks now in view, by number (a block may hold several lines, or a
+    // piece of one).
+    void visibleBlocksChanged(int firstBlock, int lastBlock);
 
     // The first time the keyboard brings the focus here (Tab, Shift+Tab or an access key), once per editor.
     void keyboardFocusFirstTaken();
@@ -88,7 +89,7 @@ private:
     void paintColorMarks(const QRect& area);
     void updateMargins();
     void updateLineNumberArea(const QRect& rect, int dy);
-    void reportVisibleLines();
+    void reportVisibleBlocks();
     void highlightCurrentLine();
     void applyDecorations();
     void indentSelectedLines();

@@ -229,13 +229,13 @@ void CssHighlighter::colourSlice() {
 
 // The lines above the visible ones get their states from the scanner alone, which is quick; then the visible
 // lines are coloured, and the lines above them follow in the idle slices.
-void CssHighlighter::colourVisible(int firstLine, int lastLine) {
+void CssHighlighter::colourVisible(int firstBlock, int lastBlock) {
     if (!colouring_)
         return;
-    QTextBlock from = document()->findBlockByNumber(std::max(firstLine, firstUnscanned_));
-    for (int line = from.blockNumber(); from.isValid() && from.userState() >= 0 && line < lastLine; ++line)
+    QTextBlock from = document()->findBlockByNumber(std::max(firstBlock, firstUnscanned_));
+    for (int number = from.blockNumber(); from.isValid() && from.userState() >= 0 && number < lastBlock; ++number)
         from = from.next();
-    if (!from.isValid() || from.userState() >= 0 || from.blockNumber() > lastLine)
+    if (!from.isValid() || from.userState() >= 0 || from.blockNumber() > lastBlock)
         return; // the lines in view are coloured
     QTextBlock block = document()->findBlockByNumber(firstUnscanned_);
     while (block.isValid() && block != from && block.userState() != unscanned)

@@ -37,8 +37,9 @@ public:
 
     // Every line is coloured.
     bool isIdle() const;
-    // Colours the lines from `firstLine` to `lastLine` (0-based) now, when the idle slices have not reached them.
-    void colourVisible(int firstLine, int lastLine);
+    // Colours the blocks from `firstBlock` to `lastBlock` (by number; a coloured text has one line a block) now,
+    // when the idle slices have not reached them.
+    void colourVisible(int firstBlock, int lastBlock);
     static QTextCharFormat formatOf(CssClass kind);
 
 protected:

@@ -292,7 +292,7 @@ void CodeEditorTest::changeOutOfViewIsScrolledInAndMarked() {
     const int target = positionOfLine(*editor_, 200);
     QVERIFY(!editor_->isLineVisible(target));
     const int caret = editor_->textCursor().position();
-    QSignalSpy inView(editor_, &CodeEditor::visibleLinesChanged);
+    QSignalSpy inView(editor_, &CodeEditor::visibleBlocksChanged);
 
     editor_->showChangeAt(target);
     QVERIFY(editor_->isLineVisible(target));
