@@ -1,6 +1,7 @@
 #include "FindBar.h"
 
 #include "CodeEditor.h"
+#include "SearchedLine.h"
 #include "ui/controls/LinePieces.h"
 
 #include <QCheckBox>
@@ -19,7 +20,6 @@
 #include <algorithm>
 #include <functional>
 #include <utility>
-#include <vector>
 
 namespace quorvel::ui {
 
@@ -58,31 +58,6 @@ QLineEdit* field(const QString& name, const QString& placeholder, QWidget* paren
     return edit;
 }
 
-// A block's lines: it may hold several, each after a U+2028 (see LineMap). The start of each in the block's
-// text, and its length.
-struct LineSpan {
-    int start;
-    int length;
-};
-
-std::vector<LineSpan> linesOf(const QString& blockText) {
-    std::vector<LineSpan> lines;
-    qsizetype start = 0;
-    for (qsizetype end = blockText.indexOf(QChar::LineSeparator); end >= 0;
-         end = blockText.indexOf(QChar::LineSeparator, start)) {
-        lines.push_back({static_cast<int>(start), static_cast<int>(end - start)});
-        start = end + 1;
-    }
-    lines.push_back({static_cast<int>(start), static_cast<int>(blockText.size() - start)});
-    return lines;
-}
-
-// A text as the search reads it: a no-break space matches a space, as in the document's own search.
-QString searched(QString text) {
-    text.replace(QChar::Nbsp, u' ');
-    return text;
-}
-
 QTextCursor selectionOf(QTextDocument* document, int start, int end) {
     QTextCursor cursor(document);
     cursor.setPosition(start);
@@ -104,90 +79,6 @@ QRegularExpressionMatch matchInLine(const QRegularExpression& pattern, const QSt
     }
     return last;
 }
-
-} // namespace
-
-// One line of the text as the search reads it: a block may hold several lines, each after a U+2028 (see
-// LineMap), and a line shown in pieces spans several blocks (see LinePieces).
-class SearchedLine {
-public:
-    // The line that `position` stands in (at a U+2028, the line it ends).
-    SearchedLine(QTextDocument* document, int position) : lines_(document) {
-        const QTextBlock block = document->findBlock(position);
-        if (lines_.hasPieces()) {
-            readPieces(lines_.firstBlock(lines_.lineOf(block)));
-            return;
-        }
-        readBlock(block);
-        const int offset = position - block.position();
-        while (span_ + 1 < spans_.size() && spans_[span_].start + spans_[span_].length < offset)
-            ++span_;
-        takeSpan();
-    }
-
-    bool isValid() const { return block_.isValid(); }
-    const QString& text() const { return text_; }
-    // Where `offset` of the line stands in the document; at a break between pieces, before it `atPieceEnd`.
-    int position(qsizetype offset, bool atPieceEnd = false) const {
-        if (lines_.hasPieces())
-            return lines_.positionInLine(block_, offset, atPieceEnd);
-        return block_.position() + spans_[span_].start + static_cast<int>(offset);
-    }
-    qsizetype offsetOf(int position) const {
-        if (lines_.hasPieces())
-            return lines_.plainPosition(position) - lines_.plainPosition(block_.position());
-        return position - block_.position() - spans_[span_].start;
-    }
-
-    void next() {
-        if (lines_.hasPieces()) {
-            readPieces(lines_.nextLine(block_));
-        } else if (span_ + 1 < spans_.size()) {
-            ++span_;
-            takeSpan();
-        } else {
-            readBlock(block_.next());
-            takeSpan();
-        }
-    }
-    void previous() {
-        if (lines_.hasPieces()) {
-            const int line = lines_.lineOf(block_);
-            readPieces(line == 0 ? QTextBlock() : lines_.firstBlock(line - 1));
-        } else if (span_ > 0) {
-            --span_;
-            takeSpan();
-        } else {
-            readBlock(block_.previous());
-            span_ = spans_.size() - 1;
-            takeSpan();
-        }
-    }
-
-private:
-    void readBlock(const QTextBlock& block) {
-        block_ = block;
-        blockText_ = block.isValid() ? searched(block.text()) : QString();
-        spans_ = linesOf(blockText_);
-        span_ = 0;
-    }
-    void takeSpan() {
-        text_ = block_.isValid() ? blockText_.mid(spans_[span_].start, spans_[span_].length) : QString();
-    }
-    void readPieces(const QTextBlock& first) {
-        block_ = first;
-        text_ = first.isValid() ? searched(lines_.text(first)) : QString();
-    }
-
-    DocumentLines lines_;
-    QTextBlock block_; // the line's block, or its first piece
-    QString blockText_;
-    std::vector<LineSpan> spans_;
-    std::size_t span_ = 0;
-    QString text_;
-};
-
-namespace {
 
 QHBoxLayout* rowLayout(QWidget* row) {
     auto* layout = new QHBoxLayout(row);
