@@ -1,5 +1,6 @@
 #include "LineMap.h"
 
+#include "DocumentLines.h"
 #include "LinePieces.h"
 
 #include <QTextBlock>

@@ -1,4 +1,5 @@
 #include "Controls.h"
+#include "DocumentLines.h"
 #include "LineMap.h"
 #include "LinePieces.h"
 
@@ -328,14 +329,14 @@ void TextBox::replaceAll(const QString& text, const std::function<void()>& while
 
 // What setPlainText does, without its second pass that sets the default format on every line once more, and
 // without an undo record of the insertion. A piece ends after a LF or a break between the pieces of a long line,
-// so that no CR LF is cut in two. A text shown read-only shows its long lines in pieces (see LinePieces).
+// so that no CR LF is cut in two. A text shown read-only shows its long lines in pieces (see PiecedText).
 void TextBox::insertWholeText(const QString& text, const Pieces& pieces) {
     QTextDocument* document = edit_->document();
     const bool undo = document->isUndoRedoEnabled();
     document->setUndoRedoEnabled(false);
     QTextCursor end(document);
     const bool packing = pieces.linesPerBlock > 1;
-    const PiecedText pieced = edit_->isReadOnly() && !packing ? LinePieces::cut(text) : PiecedText{};
+    const PiecedText pieced = edit_->isReadOnly() && !packing ? PiecedText::cut(text) : PiecedText{};
     if (!pieced.breaks.empty())
         new LinePieces(document, pieced); // the document's child, known before the first piece is painted
     const QString& shown = pieced.breaks.empty() ? text : pieced.shown;

@@ -1,8 +1,8 @@
 #include "CodeEditor.h"
 
 #include "ColorMarks.h"
+#include "ui/controls/DocumentLines.h"
 #include "ui/controls/LineMap.h"
-#include "ui/controls/LinePieces.h"
 
 #include <QApplication>
 #include <QKeyEvent>

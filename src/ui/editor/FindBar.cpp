@@ -2,7 +2,7 @@
 
 #include "CodeEditor.h"
 #include "SearchedLine.h"
-#include "ui/controls/LinePieces.h"
+#include "ui/controls/DocumentLines.h"
 
 #include <QCheckBox>
 #include <QElapsedTimer>

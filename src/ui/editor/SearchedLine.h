@@ -3,7 +3,7 @@
 // as in the document's own search. A line is read once; positions map between it and the document.
 #pragma once
 
-#include "ui/controls/LinePieces.h"
+#include "ui/controls/DocumentLines.h"
 
 #include <QString>
 #include <QTextBlock>

@@ -1,6 +1,6 @@
 #include "ui/preview/DroppedDeclarations.h"
 
-#include "ui/controls/LinePieces.h"
+#include "ui/controls/DocumentLines.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/preview/DeclarationList.h"
 #include "ui/preview/PageScripts.h"

@@ -1,5 +1,7 @@
 #include "ConnectionWarnings.h"
+#include "ui/controls/DocumentLines.h"
 #include "ui/controls/LinePieces.h"
+#include "ui/controls/PiecedText.h"
 
 #include <QPlainTextDocumentLayout>
 #include <QTest>
@@ -14,13 +16,13 @@ using quorvel::ui::PiecedText;
 
 namespace {
 
-constexpr qsizetype longest = LinePieces::longestPiece;
+constexpr qsizetype longest = PiecedText::longestPiece;
 
 // A document that shows `text` as the text box shows it read-only.
 std::unique_ptr<QTextDocument> shownInPieces(const QString& text) {
     auto document = std::make_unique<QTextDocument>();
     document->setDocumentLayout(new QPlainTextDocumentLayout(document.get()));
-    const PiecedText pieced = LinePieces::cut(text);
+    const PiecedText pieced = PiecedText::cut(text);
     QTextCursor(document.get()).insertText(pieced.breaks.empty() ? text : pieced.shown);
     if (!pieced.breaks.empty())
         new LinePieces(document.get(), pieced);
@@ -77,7 +79,7 @@ void LinePiecesTest::cutKeepsTheTextAndCutsWhereARuleEnds_data() {
 void LinePiecesTest::cutKeepsTheTextAndCutsWhereARuleEnds() {
     QFETCH(QString, text);
     QFETCH(QString, firstPieceEndsWith);
-    const PiecedText pieced = LinePieces::cut(text);
+    const PiecedText pieced = PiecedText::cut(text);
     QCOMPARE(pieced.breaks.empty(), firstPieceEndsWith.isEmpty());
     if (pieced.breaks.empty())
         return;
@@ -96,7 +98,7 @@ void LinePiecesTest::cutKeepsTheTextAndCutsWhereARuleEnds() {
 void LinePiecesTest::breaksAreWhereTheDocumentHasThem() {
     const QString text = QStringLiteral("a {}\r\n") + QStringLiteral(".c{color:red}").repeated(1000) +
                          QStringLiteral("\r\n\r\n") + QString(2 * longest + 5, u'x');
-    const PiecedText pieced = LinePieces::cut(text);
+    const PiecedText pieced = PiecedText::cut(text);
     const auto document = shownInPieces(text);
     QVERIFY(!pieced.breaks.empty());
     for (std::size_t i = 0; i < pieced.breaks.size(); ++i) {

@@ -1,5 +1,6 @@
 #include "ConnectionWarnings.h"
 #include "ui/controls/Controls.h"
+#include "ui/controls/DocumentLines.h"
 #include "ui/controls/LineMap.h"
 #include "ui/controls/LinePieces.h"
 

@@ -1,6 +1,6 @@
 #include "ConnectionWarnings.h"
 #include "ShownInPieces.h"
-#include "ui/controls/LinePieces.h"
+#include "ui/controls/DocumentLines.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/editor/FindBar.h"
 

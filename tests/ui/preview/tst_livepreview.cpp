@@ -4,6 +4,7 @@
 #include "FileBytes.h"
 #include "ScriptedPlatform.h"
 #include "settings/StateStore.h"
+#include "ui/controls/DocumentLines.h"
 #include "ui/controls/LinePieces.h"
 #include "ui/editor/CodeEditor.h"
 #include "ui/frmMain.h"
