@@ -165,6 +165,7 @@ public:
         return closing;
     }
     bool inString() const { return mode_ == Mode::String; }
+    bool inComment() const { return mode_ == Mode::Comment; }
     // Whether the text ends with a backslash that would escape what comes right after it.
     bool endsInEscape() const { return pendingEscape_; }
     // Whether the block's own item under way at the end holds something, so that it needs a ";" to end.
@@ -322,10 +323,16 @@ private:
     bool underWayAtProbe_ = false;
 };
 
+// A comment that only the engine's reading has open at the end (it took a quote before it for an ordinary
+// character) is closed for it first; to a browser, inside a string or brackets, the "*/" is nothing.
+std::u16string engineCommentCloser(const Location& location, const OpenTail& tail) {
+    return location.end.comment && !tail.inComment() ? u"*/" : u"";
+}
+
 // What closes, at the end of the text, what is open there inside the top-level block left open: what the
 // browser has open in the innermost block, and the blocks nested in the top-level one.
 std::u16string closersWithinBlock(const Location& location, const OpenTail& tail) {
-    std::u16string closing = tail.closing();
+    std::u16string closing = engineCommentCloser(location, tail) + tail.closing();
     if (location.openBlocks > 1) {
         closing.append(location.openBlocks - 1, u'}');
     }
@@ -360,6 +367,13 @@ void insertAtOpenEnd(Changes& changes, View t, const Location& location, const S
     changes.insert(t.size(), std::move(line));
 }
 
+// Whether the block's last item is something other than a declaration (a name without ":") that runs to its "}":
+// a declaration added after it would join it, and a browser would drop both.
+bool endsWithUnfinishedItem(View t, const SheetBlock& block) {
+    const OpenTail tail(t.substr(0, block.close), block.open + 1, npos);
+    return tail.itemUnderWay() && tail.closing().empty();
+}
+
 // A new declaration line below the line of the block's "{"; where that place is not free, on a line of its own
 // before the "}" (or at the end of a block left open). A last declaration without ";" gets one first: right after
 // its value where the browser reads that as its end, else after closing what is open at the end of the text.
@@ -375,6 +389,12 @@ void insertDeclaration(Changes& changes, View t, const Location& location, const
     }
     if (block.openValueEnd != npos) {
         changes.insert(block.openValueEnd, u";");
+    } else if (endsWithUnfinishedItem(t, block)) {
+        std::size_t end = block.close;
+        while (end > block.open + 1 && isWhite(t[end - 1])) {
+            --end;
+        }
+        changes.insert(end, u";");
     }
     std::size_t lineStart = block.close;
     while (lineStart > block.open + 1 && isBlank(t[lineStart - 1])) {
@@ -459,7 +479,8 @@ Closers closers(View t, const Location& location) {
     }
     const OpenTail tail(t, lastItemStart(t), npos);
     Closers closing;
-    (tail.inString() && !tail.endsInEscape() ? closing.atEnd : closing.onNewLine) = tail.closing();
+    closing.onNewLine = engineCommentCloser(location, tail);
+    (tail.inString() && !tail.endsInEscape() ? closing.atEnd : closing.onNewLine) += tail.closing();
     if (location.openBlocks == 0 && location.end.itemStarted) {
         if (location.end.mode == css::ScanMode::Prelude) {
             closing.onNewLine += u"{}"; // a selector list with no block yet would take the new block as its own

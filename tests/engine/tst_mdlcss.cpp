@@ -261,6 +261,8 @@ static void addAppendingRows() {
     row("after an open string", "A·{·content:·\"abc", "B", "color", "blue",
         "A·{·content:·\"abc\"¶}¶B·{¶··color·:·blue;¶}¶");
     row("after an open attribute selector", "a[href", "B", "color", "blue", "a[href¶]{}¶B·{¶··color·:·blue;¶}¶");
+    row("after a quote before what only looks like a comment", "'A·/*·x", "B", "color", "blue",
+        "'A·/*·x'¶*/{}¶B·{¶··color·:·blue;¶}¶");
     row("after an open url in an at-rule", "@import·url(x.css", "B", "color", "blue",
         "@import·url(x.css¶);¶B·{¶··color·:·blue;¶}¶");
     row("LF-free text", "A{color:red}", "A", "color", "blue", "A{color:·blue}");
@@ -568,7 +570,8 @@ void TestMdlCss::describesTheEditAsOneSpan() {
 }
 
 // A declaration added at the end of a block left open lands after what the text leaves open there is closed,
-// in the order a browser's reader needs, and the engine reads it back as the value that applies.
+// in the order a browser's reader needs, and after an unfinished item before a block's "}" is ended; the engine
+// reads it back as the value that applies.
 void TestMdlCss::closesWhatTheTextLeavesOpen_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("expected");
@@ -605,6 +608,11 @@ void TestMdlCss::closesWhatTheTextLeavesOpen_data() {
          ".target·{·width:·calc(1px);·/*·x·*/¶··margin·:·0;¶");
     open("nothing open below the brace's line", ".target·{¶··width:·calc(1px",
          ".target·{¶··margin·:·0;¶··width:·calc(1px");
+    open("a quote before what only looks like a comment", ".target·{·'a·/*·x", ".target·{·'a·/*·x*/';¶··margin·:·0;¶");
+    open("a name without colon before the brace", ".target·{·color·}", ".target·{·color;·¶··margin·:·0;¶}");
+    open("a compact name without colon", ".target{col}", ".target{col;¶··margin·:·0;¶}");
+    open("a name without colon, then a comment", ".target·{·color·/*·x·*/·}",
+         ".target·{·color·/*·x·*/;·¶··margin·:·0;¶}");
 }
 
 void TestMdlCss::closesWhatTheTextLeavesOpen() {
