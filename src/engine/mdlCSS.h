@@ -47,9 +47,12 @@ Pos FindProperty(const std::u16string& text, std::u16string& selector, const std
 // in `text`:
 // - where the applying declaration stands in a sole block, its value is replaced there;
 // - otherwise, in the block edits go to, its own declaration of the property is replaced, or a declaration
-//   line "  property : value;" is inserted below the line of its "{";
+//   line "  property : value;" is inserted below the line of its "{" (in a block left open at the end of the
+//   text, where nothing is open there; else at the end, after closing the comment, string, url and brackets a
+//   browser still reads as open there and ending the item under way with ";");
 // - otherwise a new block "selector {", the declaration line, "}" is appended, on a line of its own (after a line
-//   break where the text does not end with one, and after closing what the text leaves open).
+//   break where the text does not end with one, and after closing what the text leaves open, as a browser reads
+//   it).
 // A value replaced in place is written after its ":" and one space, up to the ";" or "}" that ends it; line
 // breaks and comments after the value stay. Where the applying declaration is marked "!important", " !important"
 // is added unless the value already has it: wherever the value goes other than in place of it, and in place of it
