@@ -1,4 +1,5 @@
 #include "ConnectionWarnings.h"
+#include "PackedLines.h"
 #include "ShownInPieces.h"
 #include "ui/controls/DocumentLines.h"
 #include "ui/editor/CodeEditor.h"
@@ -23,6 +24,7 @@ char* toString(const CodeEditor::NumberedRow& row) {
 }
 } // namespace quorvel::ui
 
+using quorvel::test::packed;
 using quorvel::ui::CodeEditor;
 using quorvel::ui::DecorationLayer;
 
@@ -59,17 +61,6 @@ protected:
 
 int positionOfLine(const CodeEditor& editor, int line) {
     return editor.document()->findBlockByNumber(line - 1).position();
-}
-
-// The same lines, `perBlock` to a block of the document: the line ends inside a block are forced line breaks.
-QString packed(const QString& text, int perBlock) {
-    QString out = text;
-    int lineEnd = 0;
-    for (QChar& ch : out) {
-        if (ch == u'\n' && ++lineEnd % perBlock != 0)
-            ch = QChar::LineSeparator;
-    }
-    return out;
 }
 
 } // namespace

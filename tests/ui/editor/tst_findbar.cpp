@@ -1,4 +1,5 @@
 #include "ConnectionWarnings.h"
+#include "PackedLines.h"
 #include "ShownInPieces.h"
 #include "ui/controls/DocumentLines.h"
 #include "ui/editor/CodeEditor.h"
@@ -11,6 +12,7 @@
 
 #include <memory>
 
+using quorvel::test::packed;
 using quorvel::ui::CodeEditor;
 using quorvel::ui::DecorationLayer;
 using quorvel::ui::FindBar;
@@ -302,21 +304,6 @@ void FindBarTest::searchFieldHasItsClearButtonWhenShown() {
         bar_->show();
     QVERIFY(bar_->searchField()->isClearButtonEnabled());
 }
-
-namespace {
-
-// The same lines, `perBlock` to a block of the document: the line ends inside a block are forced line breaks.
-QString packed(const QString& text, int perBlock) {
-    QString out = text;
-    int lineEnd = 0;
-    for (QChar& ch : out) {
-        if (ch == u'\n' && ++lineEnd % perBlock != 0)
-            ch = QChar::LineSeparator;
-    }
-    return out;
-}
-
-} // namespace
 
 FindBarTest::Searched FindBarTest::searchAll(const QString& text, const QString& search, bool regex, int perBlock) {
     editor_->setPlainText(packed(text, perBlock));
