@@ -177,12 +177,13 @@ void TestKeptReading::keepsNothingForVeryLongTexts() {
     std::u16string text = longest;
     std::u16string s = u".target";
     mdlCSS::SetStyle(text, s, u"color", u"blue");
-    QVERIFY(mdlCSS::kept::answersFor(text, u"target") != nullptr);
+    const std::u16string keptText = text;
+    QVERIFY(mdlCSS::kept::answersFor(keptText, u"target") != nullptr);
     text = tooLong;
     s = u".target";
     QVERIFY(shown(mdlCSS::SetStyle(text, s, u"color", u"blue")).endsWith(QStringLiteral("color : blue;¶}¶")));
     QVERIFY(mdlCSS::kept::answersFor(text, u"target") == nullptr);
-    QVERIFY(mdlCSS::kept::answersFor(longest, u"target") == nullptr);
+    QVERIFY(mdlCSS::kept::answersFor(keptText, u"target") == nullptr); // what was kept before went too
 }
 
 // Reading a text keeps nothing of it: a text that changed from outside is read once, and changes again.
