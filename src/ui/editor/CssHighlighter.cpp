@@ -68,9 +68,9 @@ CssHighlighter::CssHighlighter(QTextDocument* document) : QSyntaxHighlighter(doc
     // colours as part of that one change and repaints the whole view for it. Coloured once the report is over,
     // each line is a change of its own and repaints alone (CodeEditor's layout): a key that changes the lines
     // below it repaints those lines, not the view.
-    ownPass_ =
+    const bool ownPass =
         disconnect(document, SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
-    if (ownPass_) {
+    if (ownPass) {
         edits_ = {connect(document, &QTextDocument::contentsChange, this, &CssHighlighter::noteEdit),
                   connect(document, &QTextDocument::contentsChanged, this, &CssHighlighter::colourEdit)};
     }
@@ -112,20 +112,12 @@ CssHighlighter::~CssHighlighter() {
         disconnect(edits);
 }
 
-// The base class's own connection to the document's changes, by the name of its slot: cutting it (or, with the
-// pass of our own, leaving the changes unnoted) is the one way to keep its pass from running over a whole new
-// text. Where the slot cannot be found, the pass runs as before.
-bool CssHighlighter::followDocument(bool on) {
-    if (ownPass_) {
-        following_ = on;
-        editFrom_ = -1;
-        editRemoved_ = false;
-        return true;
-    }
-    if (on)
-        return connect(document(), SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)),
-                       Qt::UniqueConnection);
-    return disconnect(document(), SIGNAL(contentsChange(int, int, int)), this, SLOT(_q_reformatBlocks(int, int, int)));
+// While a new text goes in, its edits are not noted for colouring: the text is coloured as a new text. (Where
+// the base class's own connection could not be cut, nothing is noted anyway and its pass runs as before.)
+void CssHighlighter::followDocument(bool on) {
+    following_ = on;
+    editFrom_ = -1;
+    editRemoved_ = false;
 }
 
 void CssHighlighter::takeNewText(const std::function<void()>& replace, bool colour) {

@@ -53,7 +53,7 @@ private:
     void leaveForLater();
     void colourSlice();
     void noteChange(int from);
-    bool followDocument(bool on);
+    void followDocument(bool on);
     void noteEdit(int from, int removed, int added);
     void colourEdit();
 
@@ -66,7 +66,6 @@ private:
     bool inSlice_ = false;
     bool colouring_ = true;
     QTimer* slice_ = nullptr;
-    bool ownPass_ = false;  // edits are coloured after the document's report of them, by colourEdit
     bool following_ = true; // edits are noted to be coloured
     int editFrom_ = -1;     // the span of the edits not coloured yet, or -1
     int editEnd_ = -1;
