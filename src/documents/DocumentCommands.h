@@ -2,6 +2,7 @@
 // unsaved-changes prompt before anything that would drop the text, and the caption and status texts.
 #pragma once
 
+#include "engine/LongLines.h"
 #include "fileio/TextFile.h"
 
 #include <QString>
@@ -81,7 +82,7 @@ public:
     bool isColoured() const { return coloured_; }
 
     // A line longer than this many characters is too long to edit.
-    static constexpr std::size_t longLine = 20000;
+    static constexpr std::size_t longLine = css::tooLongLine;
     // From this many characters on a text is shown without colours: they would cost the text box several times
     // the memory of the text itself. A test may lower it for the document commands it makes.
     static constexpr qsizetype largeText = qsizetype(4) * 1024 * 1024;

@@ -8,6 +8,10 @@
 
 namespace css {
 
+// A line longer than this many characters is more than a text box lays out quickly on every change: the open
+// offers to format such a line, and the find bar counts the matches in it without marking them.
+constexpr std::size_t tooLongLine = 20000;
+
 // The length of the longest line of `text` in characters, its line end (CR LF, CR or LF) not counted.
 std::size_t longestLine(std::u16string_view text);
 

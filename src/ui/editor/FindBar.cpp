@@ -2,6 +2,7 @@
 
 #include "CodeEditor.h"
 #include "SearchedLine.h"
+#include "engine/LongLines.h"
 #include "ui/controls/DocumentLines.h"
 
 #include <QCheckBox>
@@ -32,7 +33,7 @@ constexpr int recountDelayMs = 150;
 constexpr int countSliceMs = 20;
 // Each mark costs the text box a pass over every row its block is wrapped into: the matches in a longer block are
 // counted and found, not marked (a long line shown in pieces has its matches marked, piece by piece).
-constexpr int maxMarkedLine = 20000;
+constexpr int maxMarkedLine = static_cast<int>(css::tooLongLine);
 
 // An empty match is no match to select, count or replace: the expression itself is told to skip it, so that
 // every search is one pass over its line however often the expression could match nothing ("q*", "\b").
