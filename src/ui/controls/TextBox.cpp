@@ -113,8 +113,7 @@ void TextBox::takeWholeText(const QString& text) {
         if (ch == u'\r' && i + 1 < size && chars[i + 1] == u'\n') {
             ++lineEnds;
             ++i;
-        } else if (ch == u'\r' || ch == u'\n' || ch == QChar::ParagraphSeparator || ch == QChar::LineSeparator ||
-                   ch == frameStart || ch == frameEnd) {
+        } else if (ch == u'\r' || ch == u'\n' || isLineBreak(QChar(ch)) || ch == frameStart || ch == frameEnd) {
             readWholeText();
             return;
         }
