@@ -20,6 +20,11 @@ void onSignal(int /*signal*/) {
     (void)!::write(wakeUp[0], &byte, 1);
 }
 
+bool ignoredFromStart(int signal) {
+    struct sigaction current {};
+    return ::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == SIG_IGN;
+}
+
 void install(int signal) {
     struct sigaction action {};
     action.sa_handler = onSignal;
@@ -40,12 +45,20 @@ TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent) {
         emit received();
     });
     install(SIGTERM);
-    install(SIGHUP);
+    // A hang-up or a Ctrl+C that whoever started the program chose to ignore (nohup, a shell's background job)
+    // stays ignored.
+    if (!ignoredFromStart(SIGHUP))
+        install(SIGHUP);
+    if (!ignoredFromStart(SIGINT))
+        install(SIGINT);
 }
 
 TerminationSignals::~TerminationSignals() {
-    std::signal(SIGTERM, SIG_DFL);
-    std::signal(SIGHUP, SIG_DFL);
+    for (const int signal : {SIGTERM, SIGHUP, SIGINT}) {
+        struct sigaction current {};
+        if (::sigaction(signal, nullptr, &current) == 0 && current.sa_handler == onSignal)
+            std::signal(signal, SIG_DFL);
+    }
 }
 
 } // namespace quorvel::ui

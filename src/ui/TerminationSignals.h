@@ -1,4 +1,4 @@
-// SIGTERM and SIGHUP as a Qt signal, raised in the event loop rather than in the signal handler, where almost
+// SIGTERM, SIGHUP and SIGINT as a Qt signal, raised in the event loop rather than in the signal handler, where almost
 // nothing may be done.
 #pragma once
 

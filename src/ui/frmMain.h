@@ -132,7 +132,7 @@ public:
     quorvel::documents::RecoveryStore& recovery() const { return *recovery_; }
     // At start-up: offers a text that a program no longer running left unsaved.
     void offerRecovery();
-    // SIGTERM, SIGHUP: the program ends now, with no prompt: the recovery copy keeps an unsaved text.
+    // SIGTERM, SIGHUP, SIGINT: the program ends now, with no prompt: the recovery copy keeps an unsaved text.
     void endWithoutPrompt();
     // The end of the desktop session: the prompt when the session lets the program ask (false when the user
     // cancelled there), else only the recovery copy and the other shut-down steps.

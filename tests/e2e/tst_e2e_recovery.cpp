@@ -1,5 +1,5 @@
-// The real program, killed with SIGTERM while its text is unsaved, keeps the text in its recovery copy; the next
-// start offers it.
+// The real program, ended by a signal (SIGTERM, SIGHUP, or SIGINT from Ctrl+C in a terminal) while its text is unsaved,
+// keeps the text in its recovery copy; the next start offers it.
 #include "ConnectionWarnings.h"
 #include "XSession.h"
 
@@ -11,6 +11,9 @@
 #include <QTest>
 
 #include <memory>
+
+#include <csignal>
+#include <sys/types.h>
 
 namespace {
 
@@ -34,7 +37,8 @@ class RecoveryEndToEndTest : public QObject {
 private slots:
     void init();
     void cleanup();
-    void sigtermKeepsTheUnsavedText();
+    void aSignalKeepsTheUnsavedText_data();
+    void aSignalKeepsTheUnsavedText();
 
 private:
     std::unique_ptr<quorvel::test::XSession> x_;
@@ -55,7 +59,18 @@ void RecoveryEndToEndTest::cleanup() {
     x_.reset();
 }
 
-void RecoveryEndToEndTest::sigtermKeepsTheUnsavedText() {
+void RecoveryEndToEndTest::aSignalKeepsTheUnsavedText_data() {
+    QTest::addColumn<int>("signal");
+    QTest::newRow("SIGTERM") << SIGTERM;
+    QTest::newRow("SIGHUP") << SIGHUP;
+    QTest::newRow("SIGINT") << SIGINT;
+}
+
+void RecoveryEndToEndTest::aSignalKeepsTheUnsavedText() {
+    QFETCH(int, signal);
+    struct sigaction inherited {};
+    if (::sigaction(signal, nullptr, &inherited) == 0 && inherited.sa_handler == SIG_IGN)
+        QSKIP("the signal is ignored here, and so in the program this starts");
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
     const QString executable = quorvel::test::copyProgramInto(folder.path(), QStringLiteral(QUORVEL2_EXECUTABLE));
@@ -75,8 +90,8 @@ void RecoveryEndToEndTest::sigtermKeepsTheUnsavedText() {
                 env);
     QTest::qWait(300);
 
-    program_.terminate(); // SIGTERM
-    QVERIFY2(program_.waitForFinished(10000), "quorvel2 did not end on SIGTERM");
+    QCOMPARE(::kill(static_cast<pid_t>(program_.processId()), signal), 0);
+    QVERIFY2(program_.waitForFinished(10000), "quorvel2 did not end on the signal");
     QCOMPARE(program_.exitStatus(), QProcess::NormalExit);
     QVERIFY2(recoveryCopies(folder.path()).contains("qrvlkept"), recoveryCopies(folder.path()).constData());
 
