@@ -339,18 +339,23 @@ void PanelController::showValueSource(const mdlCSS::ValueSource& source) {
 // Moves a known unit from the end of `value` into the unit box, the longest that fits ("1.5rem" is 1.5 and rem)
 // and only after a digit or a point, so that a keyword keeps its last letters. A value that ends with the unit
 // box's own text (a unit being typed there, "p" on the way to "pt") gives that text back to the box as it stands.
+// The unit moves only where the commit of what is left would write it again: "0 15px" stays whole, since "0 15"
+// takes no unit and would lose it.
 void PanelController::splitUnit(QString& value) {
+    const auto movable = [&value](const QString& unit) {
+        return value.size() > unit.size() && value.endsWith(unit) &&
+               takesUnit(QStringView(value).first(value.size() - unit.size()));
+    };
     for (const catalog::Text unit : catalog::splitUnits()) {
         const QString text = toQString(unit);
-        if (value.size() > text.size() && value.endsWith(text) &&
-            isDigitOrPoint(value[value.size() - text.size() - 1])) {
+        if (movable(text) && isDigitOrPoint(value[value.size() - text.size() - 1])) {
             controls_.unit.setText(text);
             value.chop(text.size());
             return;
         }
     }
     const QString boxUnit = controls_.unit.text();
-    if (!boxUnit.isEmpty() && value.size() > boxUnit.size() && value.endsWith(boxUnit))
+    if (!boxUnit.isEmpty() && movable(boxUnit))
         value.chop(boxUnit.size());
 }
 

@@ -341,6 +341,9 @@ void PanelTest::unitSplit_data() {
     unitSplitRow("a keyword keeps its letters", "width", "px", "max-content", "max-content", "px");
     unitSplitRow("letters before a unit", "margin", "px", "calc(2em + 1vmin)x", "calc(2em + 1vmin)x", "px");
     unitSplitRow("unit box hidden", "zoom", "px", "12px", "12px", "px");
+    // The unit goes to its box only where the commit of what the boxes show would write it back.
+    unitSplitRow("a first number zero keeps the unit", "padding", "em", "0 15px", "0 15px", "em");
+    unitSplitRow("zero keeps its unit", "margin", "em", "0px", "0px", "em");
 }
 
 void PanelTest::unitSplit() {
