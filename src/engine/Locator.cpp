@@ -28,6 +28,13 @@ bool sameName(View a, View b) {
     return true;
 }
 
+// Property names compare without regard to ASCII case, but for custom properties ("--main-color"), whose names
+// a browser keeps apart by their case.
+bool sameProperty(View name, View property) {
+    const bool custom = property.starts_with(u"--");
+    return custom ? name == property : sameName(name, property);
+}
+
 // The place after the line break that follows `open`, or npos when a "}" comes first (the block may close on
 // its own line) or the text ends.
 std::size_t afterFirstLineBreak(View t, std::size_t open) {
@@ -129,7 +136,7 @@ void readBlock(View t, View property, css::CssScanner& scanner, SheetBlock& bloc
     css::DeclarationBuilder builder;
     const auto take = [&](const css::Declaration& d) {
         block.openValueEnd = d.terminated ? npos : d.valueEnd;
-        if (!property.empty() && sameName(t.substr(d.nameBegin, d.nameEnd - d.nameBegin), property)) {
+        if (!property.empty() && sameProperty(t.substr(d.nameBegin, d.nameEnd - d.nameBegin), property)) {
             block.declarations.push_back(d);
         }
     };

@@ -5,8 +5,8 @@
 // holds the selector as a whole member, compared in their selector form. A list of several members given as the
 // selector belongs only to blocks with exactly that list. A block is *sole* when its list is the selector alone.
 // Of the property's declarations in those blocks (those of the block itself, not of nested blocks; names
-// compared without regard to ASCII case), the one that applies is the last one, where one marked "!important"
-// beats every one without it.
+// compared without regard to ASCII case, but for custom properties), the one that applies is the last one, where one
+// marked "!important" beats every one without it.
 #pragma once
 
 #include "engine/CssScanner.h"

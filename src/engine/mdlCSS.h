@@ -9,7 +9,7 @@
 // as one space and no space around ">", "+" and "~"; element names compare without regard to ASCII case, class
 // names, ids, attribute values and strings exactly (SelectorForm.h). A selector that is a list of several members
 // belongs only to blocks with exactly that list. A block is *sole* when its list is the selector alone.
-// Property names compare without regard to ASCII case.
+// Property names compare without regard to ASCII case, except custom properties ("--name"), which keep their case.
 //
 // The declaration that applies: of the property's declarations in those blocks (not in nested blocks), the last
 // one, where a declaration marked "!important" beats every one without it.

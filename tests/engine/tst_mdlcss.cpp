@@ -382,6 +382,9 @@ static void addLetterCaseRows() {
         "ul¶··li·{¶··color:·blue;¶}¶");
     row("attribute values keep their case", "[title=\"X\"]·{¶}¶", "[TITLE=\"x\"]", "color", "red",
         "[title=\"X\"]·{¶}¶[TITLE=\"x\"]·{¶··color·:·red;¶}¶");
+    row("a custom property keeps its case", "a·{¶··--Main:·red;¶}¶", "a", "--main", "blue",
+        "a·{¶··--main·:·blue;¶··--Main:·red;¶}¶");
+    row("a custom property in its own case", "a·{¶··--Main:·red;¶}¶", "a", "--Main", "blue", "a·{¶··--Main:·blue;¶}¶");
 }
 
 // !important.
@@ -506,6 +509,7 @@ void TestMdlCss::getStyleValue_data() {
     // Rules whose text does not hold the selector's longest name are passed over quickly; these must read the
     // same as when every rule is read in full.
     row("element name in another case", "p·{·color:·blue·}¶DIV·{·color:·red·}¶", "div", "color", "red");
+    row("custom properties by their case", "a·{·--main:·red;·--Main:·blue·}¶", "a", "--main", "red");
     row("name split by a comment", ".tar/**/get·{·color:·red·}¶", ".target", "color", "");
     row("name only inside a block", "a·{·content:·'.target'·}¶.target·{·color:·red·}¶", ".target", "color", "red");
     row("name only in a comment before a list", "/*·.target·*/·b·{·color:·red·}¶", ".target", "color", "");
