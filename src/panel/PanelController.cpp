@@ -322,9 +322,18 @@ void PanelController::ShowCurrentValue() {
             splitUnit(value);
         // A space the user is typing inside a value ("1px solid", "'MS Gothic'") must not be taken away.
         if (trimmedBlanks(controls_.value.text()) != trimmedBlanks(value))
-            controls_.value.setText(value);
+            showValue(value);
     }
     showValueSource(source);
+}
+
+// What still applies once the user has emptied the box is shown selected, so that the next key replaces it
+// rather than adding to it ("2" and then "4" would make "24").
+void PanelController::showValue(const QString& value) {
+    const bool emptiedByUser = controls_.value.text().isEmpty() && controls_.value.hasFocus();
+    controls_.value.setText(value);
+    if (emptiedByUser)
+        controls_.value.selectText();
 }
 
 // A value that a group gives, or a block other than the one edits go to, is named with where it stands: an edit

@@ -81,6 +81,7 @@ private:
     void describeValue();
     void commit();
     void splitUnit(QString& value);
+    void showValue(const QString& value);
     void showValueSource(const mdlCSS::ValueSource& source);
     void rawCommit();
     void writeDeclaration(const QString& value, bool collapse, bool mayJoin);

@@ -75,6 +75,8 @@ private slots:
     void editsLandWhereTheBrowserLooks();
     void saysWhereAValueComesFrom();
     void clearingShowsWhatStillApplies();
+    void aValueShownAfterEmptyingGivesWayToTheNextKey_data();
+    void aValueShownAfterEmptyingGivesWayToTheNextKey();
     void elementNamesIgnoreCase();
     void typedEditIsShownBeforeTheNextInput_data();
     void typedEditIsShownBeforeTheNextInput();
@@ -842,6 +844,41 @@ void PanelTest::clearingShowsWhatStillApplies() {
     QCOMPARE(f.text.text(), frameworkSheet);
     QTRY_COMPARE(f.value.text(), QStringLiteral("0"));
     QVERIFY(f.value.toolTip().startsWith(QStringLiteral("「h6, .h6,")));
+}
+
+void PanelTest::aValueShownAfterEmptyingGivesWayToTheNextKey_data() {
+    QTest::addColumn<QString>("sheet");
+    QTest::addColumn<QString>("property");
+    QTest::addColumn<QString>("left");
+    QTest::addColumn<QString>("written");
+    const QString group = QStringLiteral("h1, .h1 {\r\n  margin-top: 2rem;\r\n  font-size: calc(1rem + 1vw);\r\n}\r\n");
+    // Emptying removes h1's own declaration; the group's then applies.
+    QTest::newRow("a declaration of its own removed")
+        << group + QStringLiteral("h1 {\r\n  margin-top : 8px;\r\n}\r\n") << QStringLiteral("margin-top") << group
+        << QStringLiteral("4rem"); // the group's unit came back with its value
+    // Nothing of h1's own to remove: the group's value comes back at once.
+    QTest::newRow("the group's value") << group << QStringLiteral("font-size") << group << QStringLiteral("4px");
+}
+
+// Emptying the value box shows what still applies; the key typed next replaces it rather than adding to it.
+void PanelTest::aValueShownAfterEmptyingGivesWayToTheNextKey() {
+    QFETCH(QString, sheet);
+    QFETCH(QString, property);
+    QFETCH(QString, left);
+    QFETCH(QString, written);
+    PanelFixture& f = *f_;
+    f.load(sheet);
+    f.type(f.selectorBox, QStringLiteral("h1"));
+    f.choose(f.propertyBox, property);
+    f.choose(f.unitBox, QStringLiteral("px"));
+
+    f.type(f.valueBox, QString());
+    QTest::keyClick(f.valueBox, Qt::Key_Backspace);
+    QCOMPARE(f.text.text(), left);
+    QTest::keyClick(f.valueBox, Qt::Key_4);
+
+    QCOMPARE(f.value.text(), QStringLiteral("4"));
+    QCOMPARE(f.text.text(), left + QStringLiteral("h1 {\r\n  %1 : %2;\r\n}\r\n").arg(property, written));
 }
 
 void PanelTest::elementNamesIgnoreCase() {

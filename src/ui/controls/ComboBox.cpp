@@ -68,6 +68,14 @@ void ComboBox::setText(const QString& text) {
     raiseChange();
 }
 
+void ComboBox::selectText() {
+    box_->lineEdit()->selectAll();
+}
+
+bool ComboBox::hasFocus() const {
+    return box_->hasFocus();
+}
+
 void ComboBox::selectItem(int index) {
     if (index < 0 || index >= box_->count())
         return;

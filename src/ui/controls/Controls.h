@@ -37,6 +37,9 @@ public:
 
     QString text() const;
     void setText(const QString& text); // rule 3
+    // Selects the whole text, so that the next key replaces it; raises nothing.
+    void selectText();
+    bool hasFocus() const;
     void selectItem(int index);        // rule 1: the text becomes the item's, then Click
     void clearList();                  // rule 4
     void addItem(const QString& item); // rule 4
