@@ -5,7 +5,7 @@ set -euo pipefail
 packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-webengine-dev qt6-tools-dev qt6-l10n-tools qt6-translations-l10n qt6-qpa-plugins
-  libgl-dev libgl1-mesa-dri
+  libgl-dev libgl1-mesa-dri libfontconfig-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fonts-dejavu-core
   fcitx5-frontend-qt6
 )

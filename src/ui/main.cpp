@@ -1,5 +1,6 @@
 #include "frmMain.h"
 #include "ui/CommandLine.h"
+#include "ui/FontconfigPreload.h"
 #include "ui/ProgramFolder.h"
 #include "ui/TerminationSignals.h"
 #include "ui/platform/QtPlatform.h"
@@ -54,6 +55,7 @@ int main(int argc, char* argv[]) {
     // The web engine refuses to start as root with its sandbox on; ordinary users keep the sandbox.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    quorvel::ui::FontconfigPreload fonts; // after the last change to the environment, which it reads
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel2"));
@@ -65,6 +67,7 @@ int main(int argc, char* argv[]) {
     const QString folder = quorvel::ui::resolveProgramFolder(
         QCoreApplication::applicationDirPath(), QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
 
+    fonts.wait();
     quorvel::QtPlatform platform;
     frmMain window(folder, platform);
     platform.attach(&window, window.statusLabel());
