@@ -8,6 +8,7 @@
 #include "catalog/Catalog.h"
 #include "engine/mdlCSS.h"
 
+#include <QRegularExpression>
 #include <QScopedValueRollback>
 
 #include <array>
@@ -54,6 +55,14 @@ QString trimmedBlanks(const QString& text) {
     while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t'))
         --last;
     return text.mid(first, last - first);
+}
+
+// Where the "!important" at the end of `value` begins, with the blanks before it ("red !important", "red ! IMPORTANT");
+// the size of `value` when it has none.
+qsizetype importantMarkAt(const QString& value) {
+    static const QRegularExpression mark(u"\\s*!\\s*important\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = mark.match(value);
+    return match.hasMatch() ? match.capturedStart() : value.size();
 }
 
 } // namespace
@@ -368,11 +377,14 @@ void PanelController::splitUnit(QString& value) {
         value.chop(boxUnit.size());
 }
 
+// The chooser changes the colour and keeps an "!important" after it, which the user did not ask to remove.
 void PanelController::colorClicked() {
     showPendingValue();
-    if (!dialog_.showColor(parseColorValue(controls_.value.text())))
+    const QString value = controls_.value.text();
+    const qsizetype mark = importantMarkAt(value);
+    if (!dialog_.showColor(parseColorValue(QStringView(value).first(mark).trimmed())))
         return; // cancelled: nothing changes
-    controls_.value.setText(colorValueText(dialog_.color()));
+    controls_.value.setText(colorValueText(dialog_.color()) + value.mid(mark));
 }
 
 } // namespace quorvel::panel

@@ -55,6 +55,7 @@ private slots:
     void emptyItemRemovesDeclaration();
     void colorConfirmed();
     void colorCancelledChangesNothing();
+    void colorKeepsTheImportantMark();
     void okButtonIsRawCommit();
     void unitTypedLetterByLetter();
     void readOnlyTextIsNeverWritten_data();
@@ -433,6 +434,24 @@ void PanelTest::colorConfirmed() {
     f.platform.colorAnswers.emplace_back(std::nullopt);
     f.color.click();
     QCOMPARE(f.platform.lastColorInitial, 0x88FF00u);
+}
+
+// A colour chosen for a value marked "!important" keeps the mark: the chooser changes the colour, nothing else.
+void PanelTest::colorKeepsTheImportantMark() {
+    PanelFixture& f = *f_;
+    const QString sheet = QStringLiteral(".text-primary {\r\n  color : #0d6efd !important;\r\n}\r\n");
+    f.load(sheet);
+    f.type(f.selectorBox, QStringLiteral(".text-primary"));
+    f.choose(f.propertyBox, QStringLiteral("color"));
+    QCOMPARE(f.value.text(), QStringLiteral("#0d6efd !important"));
+    const std::uint32_t orange = 0x0080FF;
+    f.platform.colorAnswers.emplace_back(orange);
+
+    f.color.click();
+
+    QCOMPARE(f.platform.lastColorInitial, 0xFD6E0Du);
+    QCOMPARE(f.value.text(), hex(orange) + QStringLiteral(" !important"));
+    QCOMPARE(f.text.text(), QString(sheet).replace(QStringLiteral("#0d6efd"), hex(orange)));
 }
 
 void PanelTest::colorCancelledChangesNothing() {
