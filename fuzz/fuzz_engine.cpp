@@ -131,12 +131,18 @@ void skipLikeReading(const std::u16string& text) {
 }
 
 // Skimming over the items that cannot be the selector's finds exactly what reading every item does, and the
-// vectorised search for a piece of text and the vectorised brace marks find what the plain ones do.
+// vectorised searches for a piece of text and for the end of a string and the vectorised brace marks find what
+// the plain ones do.
 void skimLikeReading(const std::u16string& text, const std::u16string& selector, const std::u16string& property) {
     std::u16string s = selector;
     mdlCSS::trimSpaces(s);
     if (!s.empty()) {
         check(mdlCSS::locate(text, s, property, true) == mdlCSS::locate(text, s, property, false));
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == u'"' || text[at] == u'\'') {
+            check(css::closingQuote(text, at, true) == css::closingQuote(text, at, false));
+        }
     }
     if (!selector.empty()) {
         for (std::size_t from = 0; from <= text.size(); from += 1 + from / 2) {
@@ -146,9 +152,11 @@ void skimLikeReading(const std::u16string& text, const std::u16string& selector,
         css::StopIndex::BraceStretch fast;
         css::StopIndex::BraceStretch plain;
         for (std::size_t base = 0; base < text.size(); base += css::StopIndex::stretch) {
-            css::StopIndex::markBracesVectorised(text, base, sought, fast);
             css::StopIndex::markBracesPlain(text, base, sought, plain);
-            check(fast == plain);
+            for (const int bits : {256, 512}) {
+                css::StopIndex::markBracesVectorised(text, base, sought, fast, bits);
+                check(fast == plain);
+            }
         }
     }
 }

@@ -115,7 +115,7 @@ std::size_t BlockPass::passHiding(std::size_t at) {
     switch (t_[at]) {
     case u'"':
     case u'\'': {
-        const std::size_t close = closingQuote(t_, at);
+        const std::size_t close = closingQuote(t_, at, vectorised_);
         pos_ = close == npos ? at + 1 : close + 1;
         break;
     }

@@ -4,6 +4,11 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace css {
 namespace {
@@ -112,7 +117,7 @@ std::size_t CssScanner::skipBlock() {
         if (c == u'\\') {
             i_ = s + 1 < n && !isLineBreak(t_[s + 1]) ? s + 2 : s + 1;
         } else if (c == u'"' || c == u'\'') {
-            const std::size_t close = closingQuote(t_, s);
+            const std::size_t close = closingQuote(t_, s, index_.vectorised());
             i_ = close == npos ? s + 1 : close + 1;
         } else if (c == u'/') {
             if (s + 1 < n && t_[s + 1] == u'*') {
@@ -376,10 +381,11 @@ void CssScanner::continueComment() {
     i_ = close + 2;
 }
 
-std::size_t closingQuote(std::u16string_view text, std::size_t at) {
-    const char16_t q = text[at];
+namespace {
+
+// From `j` on, inside the string opened by the quote `q`.
+std::size_t closingQuotePlain(std::u16string_view text, std::size_t j, char16_t q) {
     const std::size_t n = text.size();
-    std::size_t j = at + 1;
     while (j < n) {
         const char16_t c = text[j];
         if (c == q) {
@@ -393,8 +399,52 @@ std::size_t closingQuote(std::u16string_view text, std::size_t at) {
     return CssScanner::npos;
 }
 
+#if defined(__SSE2__)
+// Eight characters at a time up to the first that can end the string or escape one (the quote, a line break or
+// "\"), which the plain reading then takes; the last few characters are read plainly.
+std::size_t closingQuoteSse2(std::u16string_view text, std::size_t j, char16_t q) {
+    const std::size_t n = text.size();
+    const __m128i quote = _mm_set1_epi16(static_cast<short>(q));
+    const __m128i backslash = _mm_set1_epi16(static_cast<short>(u'\\'));
+    const __m128i cr = _mm_set1_epi16(static_cast<short>(u'\r'));
+    const __m128i lf = _mm_set1_epi16(static_cast<short>(u'\n'));
+    while (j + 8 <= n) {
+        const __m128i chars = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + j));
+        const __m128i ends =
+            _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(chars, quote), _mm_cmpeq_epi16(chars, backslash)),
+                         _mm_or_si128(_mm_cmpeq_epi16(chars, cr), _mm_cmpeq_epi16(chars, lf)));
+        const auto mask = static_cast<unsigned>(_mm_movemask_epi8(ends));
+        if (mask == 0) {
+            j += 8;
+            continue;
+        }
+        j += static_cast<std::size_t>(std::countr_zero(mask)) / 2;
+        const char16_t c = text[j];
+        if (c == q) {
+            return j;
+        }
+        if (isLineBreak(c)) {
+            return CssScanner::npos;
+        }
+        j += j + 1 < n && !isLineBreak(text[j + 1]) ? 2 : 1;
+    }
+    return closingQuotePlain(text, j, q);
+}
+#endif
+
+} // namespace
+
+std::size_t closingQuote(std::u16string_view text, std::size_t at, bool vectorised) {
+#if defined(__SSE2__)
+    if (vectorised) {
+        return closingQuoteSse2(text, at + 1, text[at]);
+    }
+#endif
+    return closingQuotePlain(text, at + 1, text[at]);
+}
+
 void CssScanner::quote(std::size_t at) {
-    const std::size_t close = closingQuote(t_, at);
+    const std::size_t close = closingQuote(t_, at, index_.vectorised());
     if (close == npos) {
         ordinary(at); // no closing quote on this line: the quote is an ordinary character
         return;

@@ -160,7 +160,8 @@ private:
 };
 
 // The quote that closes the string opened by the quote at `at`, or npos when none stands on its line.
-std::size_t closingQuote(std::u16string_view text, std::size_t at);
+// `vectorised` false keeps to plain code, which the vectorised search is tested against.
+std::size_t closingQuote(std::u16string_view text, std::size_t at, bool vectorised = true);
 
 // Scans one line (its text without the line break) from the state at its start; calls `onToken(const Token&)`
 // for each token and returns the state at the start of the next line.

@@ -196,6 +196,43 @@ namespace {
     }
 }
 
+// 64 characters as bytes in text order, as narrowed() makes them.
+[[gnu::target("avx512f,avx512bw")]] __m512i narrowed64(const char16_t* p) {
+    const __m512i inOrder = _mm512_setr_epi64(0, 2, 4, 6, 1, 3, 5, 7);
+    return _mm512_permutexvar_epi64(inOrder, _mm512_packus_epi16(_mm512_loadu_si512(p), _mm512_loadu_si512(p + 32)));
+}
+
+// The same marks with 64 characters a vector: the byte compares give the bit masks themselves.
+[[gnu::target("avx512f,avx512bw,popcnt")]] void markBracesAvx512(const char16_t* p, std::u16string_view sought,
+                                                                 StopIndex::BraceStretch& marks) {
+    const __m512i openBrace = _mm512_set1_epi8('{');
+    const __m512i closeBrace = _mm512_set1_epi8('}');
+    const __m512i doubleQuote = _mm512_set1_epi8('"');
+    const __m512i singleQuote = _mm512_set1_epi8('\'');
+    const __m512i slash = _mm512_set1_epi8('/');
+    const __m512i backslash = _mm512_set1_epi8('\\');
+    const std::size_t last = sought.size() - 1;
+    const SoughtByte first(sought.front());
+    const SoughtByte final(sought.back());
+    const __m512i firstValue = _mm512_set1_epi8(static_cast<char>(first.value));
+    const __m512i firstBit = _mm512_set1_epi8(static_cast<char>(first.caseBit));
+    const __m512i finalValue = _mm512_set1_epi8(static_cast<char>(final.value));
+    const __m512i finalBit = _mm512_set1_epi8(static_cast<char>(final.caseBit));
+    for (std::size_t w = 0; w < StopIndex::windows; ++w, p += StopIndex::width) {
+        const __m512i bytes = narrowed64(p);
+        BraceMarks word;
+        word.open = _mm512_cmpeq_epi8_mask(bytes, openBrace);
+        word.close = _mm512_cmpeq_epi8_mask(bytes, closeBrace);
+        word.hiding = _mm512_cmpeq_epi8_mask(bytes, doubleQuote) | _mm512_cmpeq_epi8_mask(bytes, singleQuote) |
+                      _mm512_cmpeq_epi8_mask(bytes, slash) | _mm512_cmpeq_epi8_mask(bytes, backslash);
+        word.maybeSought = _mm512_cmpeq_epi8_mask(_mm512_or_si512(bytes, firstBit), firstValue) &
+                           _mm512_cmpeq_epi8_mask(_mm512_or_si512(narrowed64(p + last), finalBit), finalValue);
+        word.opens = static_cast<std::uint8_t>(__builtin_popcountll(word.open));
+        word.closes = static_cast<std::uint8_t>(__builtin_popcountll(word.close));
+        marks[w] = word;
+    }
+}
+
 // The needle's first and last characters are compared for 16 places at once; only places where both agree are
 // compared in full. A letter is compared with the bit that tells its cases apart set on both sides.
 [[gnu::target("avx2")]] std::size_t findFoldedAvx2(std::u16string_view text, std::size_t from,
@@ -242,6 +279,17 @@ bool StopIndex::vectorUnitAvailable() {
     return yes;
 }
 
+int StopIndex::widestBraceVector() {
+    static const int bits = [] {
+        __builtin_cpu_init();
+        if (__builtin_cpu_supports("avx512f") != 0 && __builtin_cpu_supports("avx512bw") != 0) {
+            return 512;
+        }
+        return vectorUnitAvailable() ? 256 : 0;
+    }();
+    return bits;
+}
+
 StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t base) {
     if (!vectorUnitAvailable() || base + stretch > text.size()) {
         return markPlain(text, base);
@@ -250,12 +298,15 @@ StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t
 }
 
 void StopIndex::markBracesVectorised(std::u16string_view text, std::size_t base, std::u16string_view sought,
-                                     BraceStretch& marks) {
-    if (!vectorUnitAvailable() || base + stretch + sought.size() - 1 > text.size()) {
+                                     BraceStretch& marks, int vectorBits) {
+    const int bits = std::min(vectorBits == 0 ? 512 : vectorBits, widestBraceVector());
+    if (bits < 256 || base + stretch + sought.size() - 1 > text.size()) {
         markBracesPlain(text, base, sought, marks);
-        return;
+    } else if (bits >= 512) {
+        markBracesAvx512(text.data() + base, sought, marks);
+    } else {
+        markBracesAvx2(text.data() + base, sought, marks);
     }
-    markBracesAvx2(text.data() + base, sought, marks);
 }
 #else
 std::size_t findFolded(std::u16string_view text, std::size_t from, std::u16string_view needle, bool) {
@@ -270,8 +321,12 @@ StopIndex::Marks StopIndex::markVectorised(std::u16string_view text, std::size_t
     return markPlain(text, base);
 }
 
+int StopIndex::widestBraceVector() {
+    return 0;
+}
+
 void StopIndex::markBracesVectorised(std::u16string_view text, std::size_t base, std::u16string_view sought,
-                                     BraceStretch& marks) {
+                                     BraceStretch& marks, int) {
     markBracesPlain(text, base, sought, marks);
 }
 #endif

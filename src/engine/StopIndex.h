@@ -96,11 +96,14 @@ public:
 
     using BraceStretch = std::array<BraceMarks, windows>;
     // The brace marks of the stretch that begins at `base` (a multiple of stretch) for the text `sought` (1 to 16
-    // characters), made one character at a time or with the vector unit; both must agree.
+    // characters), made one character at a time or with the vector unit, with vectors of `vectorBits` (256 or 512,
+    // as far as the processor has them; 0 for the widest it has); all must agree.
     static void markBracesPlain(std::u16string_view text, std::size_t base, std::u16string_view sought,
                                 BraceStretch& marks);
     static void markBracesVectorised(std::u16string_view text, std::size_t base, std::u16string_view sought,
-                                     BraceStretch& marks);
+                                     BraceStretch& marks, int vectorBits = 0);
+    // The widest vectors, in bits, the brace marking can use on this processor: 512, 256, or 0 for none.
+    static int widestBraceVector();
     static constexpr std::size_t longestSought = 16;
 
 private:

@@ -178,10 +178,15 @@ void TestBlockPass::vectorisedMarksMatchPlainOnes() {
     }
     css::StopIndex::BraceStretch fast;
     css::StopIndex::BraceStretch plain;
-    for (std::size_t base = 0; base < text.size(); base += css::StopIndex::stretch) {
-        css::StopIndex::markBracesVectorised(text, base, run, fast);
-        css::StopIndex::markBracesPlain(text, base, run, plain);
-        QVERIFY2(fast == plain, qPrintable(QString::number(base)));
+    for (const int bits : {256, 512}) {
+        if (bits > css::StopIndex::widestBraceVector()) {
+            continue;
+        }
+        for (std::size_t base = 0; base < text.size(); base += css::StopIndex::stretch) {
+            css::StopIndex::markBracesVectorised(text, base, run, fast, bits);
+            css::StopIndex::markBracesPlain(text, base, run, plain);
+            QVERIFY2(fast == plain, qPrintable(QStringLiteral("%1 bits at %2").arg(bits).arg(base)));
+        }
     }
 }
 

@@ -147,6 +147,9 @@ private slots:
     void skipsLikeItReads();
     void walksDeclarations();
     void vectorisedStopsMatchPlainOnes();
+    void stringEnds_data();
+    void stringEnds();
+    void vectorisedStringEndsMatchPlainOnes();
     void pathologicalTextsEnd_data();
     void pathologicalTextsEnd();
 };
@@ -339,6 +342,52 @@ void TestCssScanner::vectorisedStopsMatchPlainOnes() {
     }
     for (std::size_t base = 0; base + css::StopIndex::stretch <= text.size(); base += css::StopIndex::stretch) {
         QVERIFY(css::StopIndex::markVectorised(text, base) == css::StopIndex::markPlain(text, base));
+    }
+}
+
+void TestCssScanner::stringEnds_data() {
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<int>("close"); // -1: no closing quote on the line
+    QTest::newRow("short") << "\"ab\" x" << 3;
+    QTest::newRow("single quotes around a double one") << "'a\"b' x" << 4;
+    QTest::newRow("long") << "\"Helvetica Neue, Arial, Liberation Sans\";" << 39;
+    QTest::newRow("escaped quote") << "\"a\\\"b\"" << 5;
+    QTest::newRow("escaped quote after eight characters") << "\"0123456\\\"9\"" << 11;
+    QTest::newRow("escape ending eight characters") << "\"1234567\\\"abcdefgh\"" << 18;
+    QTest::newRow("escaped backslash") << "\"ab\\\\\"cd" << 5;
+    QTest::newRow("line break") << "\"abcdefghij¶k\"" << -1;
+    QTest::newRow("escape before a line break") << "\"abcdefghij\\¶k\"" << -1;
+    QTest::newRow("carriage return alone") << QStringLiteral("\"abc\rd\"") << -1;
+    QTest::newRow("unclosed at the end") << "\"abcdefghijklmnopq" << -1;
+    QTest::newRow("escape at the end") << "\"abcdefghijklmnop\\" << -1;
+    QTest::newRow("other characters with a quote's byte") << QStringLiteral("\"\u2222\u225C\u0A22\u0D22abcd\"") << 9;
+}
+
+// The plain and the vectorised search both find where a string ends, whether the quote, a line break, an escape
+// or the end of the text falls within the first eight characters or after them.
+void TestCssScanner::stringEnds() {
+    QFETCH(QString, text);
+    QFETCH(int, close);
+    const std::u16string t = fx(text);
+    const std::size_t expected = close < 0 ? css::CssScanner::npos : static_cast<std::size_t>(close);
+    QCOMPARE(css::closingQuote(t, 0, false), expected);
+    QCOMPARE(css::closingQuote(t, 0, true), expected);
+}
+
+void TestCssScanner::vectorisedStringEndsMatchPlainOnes() {
+    const std::u16string alphabet = u"\"'\\\r\nab \u2222\u5C27\u0D0A";
+    QRandomGenerator random(11);
+    std::u16string text;
+    for (int i = 0; i < 16 * 1024; ++i) {
+        text += alphabet[random.bounded(static_cast<quint32>(alphabet.size()))];
+        if (random.bounded(4) == 0) {
+            text += u"abcdefghijkl"; // runs longer than eight characters between the ends
+        }
+    }
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == u'"' || text[at] == u'\'') {
+            QCOMPARE(css::closingQuote(text, at, true), css::closingQuote(text, at, false));
+        }
     }
 }
 
