@@ -18,6 +18,8 @@ struct Kept {
     // The answers are kept, but the copy waits for the edit that follows, which makes the copy of the text it
     // makes in one pass.
     bool copyPending = false;
+    // The length of the new text whose copy waits for writeEdit(), or npos.
+    std::size_t copyAwaited = std::u16string_view::npos;
     // The text of the last reading, when that reading kept or used the answers.
     const char16_t* readAt = nullptr;
     std::size_t readSize = 0;
@@ -113,7 +115,8 @@ void makeRoom(std::u16string& copy, std::size_t size) {
 
 } // namespace
 
-void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t blockBegin, std::size_t blockEnd) {
+void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t blockBegin, std::size_t blockEnd,
+                bool copyLater) {
     Kept& k = state();
     if (k.suspensions > 0 || k.readAt != text.data() || k.readSize != text.size() || !k.valid) {
         return;
@@ -121,7 +124,9 @@ void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t bloc
     k.readAt = nullptr;
     const std::size_t end = edit.position + edit.removed;
     if (!edit.changed) {
-        if (k.copyPending) {
+        if (k.copyPending && copyLater) {
+            k.copyAwaited = text.size();
+        } else if (k.copyPending) {
             makeRoom(k.text, text.size());
             k.text.assign(text);
             k.copyPending = false;
@@ -137,7 +142,9 @@ void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t bloc
         }
         return;
     }
-    if (k.copyPending) {
+    if (k.copyPending && copyLater) {
+        k.copyAwaited = newSize;
+    } else if (k.copyPending) {
         makeRoom(k.text, newSize);
         k.text.assign(text.substr(0, edit.position));
         k.text.append(edit.inserted);
@@ -153,6 +160,58 @@ void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t bloc
     }
 }
 
+namespace {
+
+// Each piece of the new text is appended to every copy while it is still in the processor's nearest cache.
+constexpr std::size_t sweepPiece = 8192;
+
+void appendSwept(std::u16string_view from, std::u16string* to[], std::size_t copies) {
+    for (std::size_t at = 0; at < from.size(); at += sweepPiece) {
+        const std::u16string_view piece = from.substr(at, sweepPiece);
+        for (std::size_t c = 0; c < copies; ++c) {
+            to[c]->append(piece);
+        }
+    }
+}
+
+} // namespace
+
+std::u16string writeEdit(std::u16string& text, const TextEdit& edit) {
+    Kept& k = state();
+    const std::size_t newSize = text.size() - edit.removed + edit.inserted.size();
+    const bool awaited = k.copyPending && k.copyAwaited == newSize;
+    k.copyAwaited = std::u16string_view::npos;
+    if (!awaited) {
+        if (edit.changed) {
+            text.replace(edit.position, edit.removed, edit.inserted);
+        }
+        return text;
+    }
+    makeRoom(k.text, newSize);
+    k.text.clear();
+    std::u16string copy;
+    copy.reserve(newSize);
+    k.copyPending = false;
+    if (newSize <= text.capacity() || !edit.changed) {
+        if (edit.changed) {
+            text.replace(edit.position, edit.removed, edit.inserted);
+        }
+        std::u16string* copies[] = {&copy, &k.text};
+        appendSwept(text, copies, 2);
+        return copy;
+    }
+    // The text has to move: it is written in the same sweep.
+    std::u16string moved;
+    moved.reserve(newSize);
+    std::u16string* copies[] = {&moved, &copy, &k.text};
+    const std::u16string_view old(text);
+    appendSwept(old.substr(0, edit.position), copies, 3);
+    appendSwept(edit.inserted, copies, 3);
+    appendSwept(old.substr(edit.position + edit.removed), copies, 3);
+    text.swap(moved);
+    return copy;
+}
+
 void readWithout() {
     state().readAt = nullptr;
 }
@@ -161,6 +220,7 @@ void forget() {
     Kept& k = state();
     k.valid = false;
     k.copyPending = false;
+    k.copyAwaited = std::u16string_view::npos;
     k.readAt = nullptr;
     k.answers.clear();
 }

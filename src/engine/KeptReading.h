@@ -39,14 +39,22 @@ constexpr std::size_t longestKeptText = std::size_t{4} << 20;
 const std::vector<PassAnswer>* answersFor(std::u16string_view text, std::u16string_view run);
 
 // Keeps `answers` for `text` and `run` (nothing for a text of longestKeptText characters or more, and then the
-// kept copy's memory goes). The copy is made by the followEdit() that must come next, of the text the edit makes.
+// kept copy's memory goes). The copy is made by the followEdit() that must come next (or the writeEdit() after it),
+// of the text the edit makes.
 void keep(std::u16string_view text, std::u16string_view run, std::vector<PassAnswer> answers);
 
 // `edit` is the engine's edit of `text`, which the last reading on this thread read; [blockBegin, blockEnd) is the
 // inside of the selector's block it stands in (blockEnd the text's length when the block runs to the end), or
 // empty when it stands in none. When the answers kept are of that reading, the copy and the answers follow the
-// edit if it cannot change what the pass finds, and go otherwise.
-void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t blockBegin, std::size_t blockEnd);
+// edit if it cannot change what the pass finds, and go otherwise. With `copyLater`, a copy that is still to be
+// made waits for writeEdit(), which must come next.
+void followEdit(std::u16string_view text, const TextEdit& edit, std::size_t blockBegin, std::size_t blockEnd,
+                bool copyLater = false);
+
+// Makes `edit` in `text` and returns a copy of the text it makes, as SetStyle does. Where the copy kept waits for
+// this edit, it is made in the same sweep as the copy returned (and as the text, when it has to move), a piece
+// at a time, so that the new text is read from memory once for all of them.
+std::u16string writeEdit(std::u16string& text, const TextEdit& edit);
 
 // The reading under way neither uses nor keeps answers (its selector has no name run to look for).
 void readWithout();

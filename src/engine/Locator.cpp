@@ -446,7 +446,7 @@ Location locateForEdit(View t, View selector, View property) {
     return locateKeeping(t, selector, property, true, true);
 }
 
-void followEdit(View t, const Location& location, const TextEdit& edit) {
+void followEdit(View t, const Location& location, const TextEdit& edit, bool copyLater) {
     std::size_t begin = 0;
     std::size_t end = 0;
     for (const SheetBlock& block : location.blocks) {
@@ -457,7 +457,7 @@ void followEdit(View t, const Location& location, const TextEdit& edit) {
             break;
         }
     }
-    kept::followEdit(t, edit, begin, end);
+    kept::followEdit(t, edit, begin, end, copyLater);
 }
 
 } // namespace mdlCSS

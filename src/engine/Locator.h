@@ -69,8 +69,9 @@ Location locate(std::u16string_view text, std::u16string_view selector, std::u16
 Location locateForEdit(std::u16string_view text, std::u16string_view selector, std::u16string_view property);
 
 // After the engine's own `edit` of `text`, which was just located as `location`: the answers kept for `text`
-// follow the edit into the new text when it stands inside one of the blocks found, and go otherwise.
-void followEdit(std::u16string_view text, const Location& location, const TextEdit& edit);
+// follow the edit into the new text when it stands inside one of the blocks found, and go otherwise. With
+// `copyLater`, a copy of the new text that is still to be made waits for kept::writeEdit().
+void followEdit(std::u16string_view text, const Location& location, const TextEdit& edit, bool copyLater = false);
 
 // Removes U+0020 from both ends of the caller's selector.
 void trimSpaces(std::u16string& selector);

@@ -1,5 +1,6 @@
 #include "engine/Characters.h"
 #include "engine/CssScanner.h"
+#include "engine/KeptReading.h"
 #include "engine/Locator.h"
 #include "engine/mdlCSS.h"
 
@@ -598,8 +599,10 @@ void removeProperty(Changes& changes, View t, const Location& location) {
 
 } // namespace
 
-TextEdit setStyleEdit(std::u16string_view text, std::u16string& selector, const std::u16string& property,
-                      const std::u16string& value) {
+namespace {
+
+TextEdit editFor(std::u16string_view text, std::u16string& selector, const std::u16string& property,
+                 const std::u16string& value, bool copyLater) {
     trimSpaces(selector);
     if (selector.empty() || property.empty()) {
         return {};
@@ -612,17 +615,21 @@ TextEdit setStyleEdit(std::u16string_view text, std::u16string& selector, const 
         setValue(changes, text, location, selector, property, value);
     }
     TextEdit edit = changes.combined();
-    followEdit(text, location, edit);
+    followEdit(text, location, edit, copyLater);
     return edit;
+}
+
+} // namespace
+
+TextEdit setStyleEdit(std::u16string_view text, std::u16string& selector, const std::u16string& property,
+                      const std::u16string& value) {
+    return editFor(text, selector, property, value, false);
 }
 
 std::u16string SetStyle(std::u16string& text, std::u16string& selector, const std::u16string& property,
                         const std::u16string& value) {
-    const TextEdit edit = setStyleEdit(text, selector, property, value);
-    if (edit.changed) {
-        text.replace(edit.position, edit.removed, edit.inserted);
-    }
-    return text;
+    const TextEdit edit = editFor(text, selector, property, value, true);
+    return kept::writeEdit(text, edit);
 }
 
 } // namespace mdlCSS

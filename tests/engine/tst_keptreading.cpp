@@ -53,6 +53,8 @@ private slots:
     void keepsNothingForVeryLongTexts();
     void keepsOnlyForEdits();
     void keepsPerThread();
+    void keepsTheTextSetStyleMakes_data();
+    void keepsTheTextSetStyleMakes();
 };
 
 void TestKeptReading::init() {
@@ -210,6 +212,35 @@ void TestKeptReading::keepsPerThread() {
     other.join();
     QVERIFY(!seenElsewhere);
     QVERIFY(mdlCSS::kept::answersFor(edited, u"target") != nullptr);
+}
+
+void TestKeptReading::keepsTheTextSetStyleMakes_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<bool>("room"); // the text has room for what the edit adds
+    QTest::newRow("longer, no room") << "purple" << false;
+    QTest::newRow("longer, room") << "purple" << true;
+    QTest::newRow("shorter") << "tan" << false;
+    QTest::newRow("as it was") << "teal" << false;
+}
+
+// A first SetStyle on a text changes it in place, returns the same text and keeps exactly that text, whether the
+// text has to move to take the edit or not.
+void TestKeptReading::keepsTheTextSetStyleMakes() {
+    QFETCH(QString, value);
+    QFETCH(bool, room);
+    const std::u16string sheet = filler(2000) + fx(QStringLiteral(".target {¶  color : teal;¶}¶")) + filler(40);
+    std::u16string text = sheet;
+    text.shrink_to_fit();
+    if (room) {
+        text.reserve(text.size() + 64);
+    }
+    const std::u16string v = value.toStdU16String();
+    const std::u16string expected = freshSetStyle(sheet, u".target", u"color", v);
+    std::u16string s = u".target";
+    const std::u16string result = mdlCSS::SetStyle(text, s, u"color", v);
+    QVERIFY(result == expected);
+    QVERIFY(text == expected);
+    QVERIFY(mdlCSS::kept::answersFor(text, u"target") != nullptr);
 }
 
 QTEST_GUILESS_MAIN(TestKeptReading)
