@@ -8,6 +8,26 @@ bool isAsciiDigit(QChar ch) {
     return ch >= u'0' && ch <= u'9';
 }
 
+// Whether the last character before any trailing blanks is a digit or a point.
+bool endsWithDigitOrPoint(QStringView value) {
+    qsizetype end = value.size();
+    while (end > 0 && (value[end - 1] == u' ' || value[end - 1] == u'\t'))
+        --end;
+    return end > 0 && (isAsciiDigit(value[end - 1]) || value[end - 1] == u'.');
+}
+
+// Whether `value` begins, after blanks and an optional sign, with a digit, or with a point and a digit.
+bool startsWithNumber(QStringView value) {
+    qsizetype i = 0;
+    while (i < value.size() && (value[i] == u' ' || value[i] == u'\t'))
+        ++i;
+    if (i < value.size() && (value[i] == u'+' || value[i] == u'-'))
+        ++i;
+    if (i < value.size() && value[i] == u'.')
+        ++i;
+    return i < value.size() && isAsciiDigit(value[i]);
+}
+
 } // namespace
 
 bool startsWithNonZeroNumber(QStringView value) {
@@ -31,10 +51,13 @@ bool startsWithNonZeroNumber(QStringView value) {
 }
 
 bool takesUnit(QStringView value) {
-    qsizetype end = value.size();
-    while (end > 0 && (value[end - 1] == u' ' || value[end - 1] == u'\t'))
-        --end;
-    return end > 0 && (isAsciiDigit(value[end - 1]) || value[end - 1] == u'.') && startsWithNonZeroNumber(value);
+    return endsWithDigitOrPoint(value) && startsWithNonZeroNumber(value);
+}
+
+bool takesUnit(QStringView value, catalog::Units units) {
+    if (units == catalog::Units::Length || units == catalog::Units::Grid)
+        return takesUnit(value);
+    return endsWithDigitOrPoint(value) && startsWithNumber(value);
 }
 
 } // namespace quorvel::panel

@@ -1,5 +1,8 @@
-// Whether a value takes the unit: it does when it begins with a number other than zero and ends with a number.
+// Whether a value takes the unit: it does when it begins with a number (other than zero, for a length) and ends with a
+// number.
 #pragma once
+
+#include "catalog/Catalog.h"
 
 #include <QStringView>
 
@@ -17,5 +20,10 @@ bool startsWithNonZeroNumber(QStringView value);
 // before any trailing blanks is a digit or a point: "16" and "10 20" take it, while a value that already ends
 // with a unit of its own ("12px", "30%", "1.5in", "10px auto") is written as typed, not as "12pxpx".
 bool takesUnit(QStringView value);
+
+// takesUnit for the units of `units`. Zero without a unit is a length only: "margin: 0" is a value, while
+// "transition-duration: 0" and "rotate: 0" are dropped, so a time or an angle that begins with any number and
+// ends with a digit or a point takes the unit, zero included ("0s", "0deg").
+bool takesUnit(QStringView value, catalog::Units units);
 
 } // namespace quorvel::panel

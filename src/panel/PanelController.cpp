@@ -272,12 +272,16 @@ void PanelController::showValueInfo(const QString& caption, bool isMeaning) {
     valueInfoIsMeaning_ = isMeaning;
 }
 
-// The value box's text, with the unit when the unit box is shown and the value is a number other than zero
-// without a unit of its own, then the collapse when it is on.
+// The value box's text, with the unit when the unit box is shown and the value is a number without a unit of its
+// own (other than zero, for a length), then the collapse when it is on.
 void PanelController::commit() {
     const QString value = controls_.value.text();
-    const QString unit = controls_.unit.isShown() && takesUnit(value) ? controls_.unit.text() : QString();
+    const QString unit = controls_.unit.isShown() && valueTakesUnit(value) ? controls_.unit.text() : QString();
     writeDeclaration(value + unit, collapseOn_ && collapseOn_(), true);
+}
+
+bool PanelController::valueTakesUnit(QStringView value) const {
+    return takesUnit(value, unitList_.value_or(catalog::Units::Length));
 }
 
 // The OK button's commit: the value box's text as it stands, no unit, no collapse.
@@ -360,9 +364,9 @@ void PanelController::showValueSource(const mdlCSS::ValueSource& source) {
 // The unit moves only where the commit of what is left would write it again: "0 15px" stays whole, since "0 15"
 // takes no unit and would lose it.
 void PanelController::splitUnit(QString& value) {
-    const auto movable = [&value](const QString& unit) {
+    const auto movable = [this, &value](const QString& unit) {
         return value.size() > unit.size() && value.endsWith(unit) &&
-               takesUnit(QStringView(value).first(value.size() - unit.size()));
+               valueTakesUnit(QStringView(value).first(value.size() - unit.size()));
     };
     for (const catalog::Text unit : catalog::splitUnits()) {
         const QString text = toQString(unit);

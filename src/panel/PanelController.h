@@ -81,6 +81,7 @@ private:
     void describeValue();
     void commit();
     void splitUnit(QString& value);
+    bool valueTakesUnit(QStringView value) const;
     void showValue(const QString& value);
     void showValueSource(const mdlCSS::ValueSource& source);
     void rawCommit();

@@ -298,6 +298,12 @@ void PanelTest::unitRule_data() {
                                  << QStringLiteral("10px auto");
     QTest::newRow("two numbers") << QStringLiteral("margin") << QStringLiteral("10 20") << QStringLiteral("10 20px");
     QTest::newRow("zoom has no unit box") << QStringLiteral("zoom") << QStringLiteral("2") << QStringLiteral("2");
+    // Zero without a unit is a length only: "transition-duration: 0" and "rotate: 0" are dropped.
+    QTest::newRow("zero seconds") << QStringLiteral("transition-duration") << QStringLiteral("0")
+                                  << QStringLiteral("0s");
+    QTest::newRow("zero degrees") << QStringLiteral("rotate") << QStringLiteral("0.0") << QStringLiteral("0.0deg");
+    QTest::newRow("a time with its own unit")
+        << QStringLiteral("animation-delay") << QStringLiteral("0ms") << QStringLiteral("0ms");
     QTest::newRow("plain number") << QStringLiteral("z-index") << QStringLiteral("10") << QStringLiteral("10");
     QTest::newRow("opacity") << QStringLiteral("opacity") << QStringLiteral("0.5") << QStringLiteral("0.5");
 }
@@ -347,6 +353,7 @@ void PanelTest::unitSplit_data() {
     // The unit goes to its box only where the commit of what the boxes show would write it back.
     unitSplitRow("a first number zero keeps the unit", "padding", "em", "0 15px", "0 15px", "em");
     unitSplitRow("zero keeps its unit", "margin", "em", "0px", "0px", "em");
+    unitSplitRow("zero seconds", "transition-duration", "px", "0s", "0", "s");
 }
 
 void PanelTest::unitSplit() {
