@@ -273,10 +273,12 @@ void PanelController::showValueInfo(const QString& caption, bool isMeaning) {
 }
 
 // The value box's text, with the unit when the unit box is shown and the value is a number without a unit of its
-// own (other than zero, for a length), then the collapse when it is on.
+// own (other than zero, for a length), then the collapse when it is on. The unit goes right after the number, even
+// the " %" of a value written so before ("16 %", which browsers drop).
 void PanelController::commit() {
     const QString value = controls_.value.text();
-    const QString unit = controls_.unit.isShown() && valueTakesUnit(value) ? controls_.unit.text() : QString();
+    const QString unit =
+        controls_.unit.isShown() && valueTakesUnit(value) ? trimmedBlanks(controls_.unit.text()) : QString();
     writeDeclaration(value + unit, collapseOn_ && collapseOn_(), true);
 }
 

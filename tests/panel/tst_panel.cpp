@@ -56,6 +56,7 @@ private slots:
     void colorConfirmed();
     void colorCancelledChangesNothing();
     void colorKeepsTheImportantMark();
+    void aSpacedPercentReadBackIsWrittenRightAfterTheNumber();
     void okButtonIsRawCommit();
     void unitTypedLetterByLetter();
     void readOnlyTextIsNeverWritten_data();
@@ -441,6 +442,20 @@ void PanelTest::colorConfirmed() {
     f.platform.colorAnswers.emplace_back(std::nullopt);
     f.color.click();
     QCOMPARE(f.platform.lastColorInitial, 0x88FF00u);
+}
+
+// A value written as "16 %" shows " %" in the unit box; the next number is written with the unit right after it,
+// as browsers need.
+void PanelTest::aSpacedPercentReadBackIsWrittenRightAfterTheNumber() {
+    PanelFixture& f = *f_;
+    f.load(QStringLiteral("H1 {\r\n  font-size : 16 %;\r\n}\r\n"));
+    f.choose(f.selectorBox, QStringLiteral("H1"));
+    f.choose(f.propertyBox, QStringLiteral("font-size"));
+    QCOMPARE(f.unit.text(), QStringLiteral(" %"));
+
+    f.type(f.valueBox, QStringLiteral("17"));
+
+    QCOMPARE(f.text.text(), QStringLiteral("H1 {\r\n  font-size : 17%;\r\n}\r\n"));
 }
 
 // A colour chosen for a value marked "!important" keeps the mark: the chooser changes the colour, nothing else.
