@@ -32,31 +32,11 @@ std::size_t BlockPass::resume(std::size_t at) {
     return restart_;
 }
 
-// Reads on to the first place of the run outside every block, and returns it, or npos at the end of the text.
-// A place that a string or a comment outside every block covers counts as well: the reading decides there.
-std::size_t BlockPass::advance() {
-    const std::size_t n = t_.size();
-    while (pos_ < n) {
-        const std::size_t base = pos_ - pos_ % StopIndex::width;
-        const BraceMarks& marks = marksAt(base);
-        const std::size_t wordEnd = std::min(base + StopIndex::width, n);
-        if (pos_ == base && marks.hiding == 0 && depth_ > marks.closes) {
-            // A whole word of plain characters and braces that cannot close every block: only the count matters.
-            depth_ = depth_ + marks.opens - marks.closes;
-            pos_ = wordEnd;
-            continue;
-        }
-        const std::size_t found = passWord(base, wordEnd, marks);
-        if (found != npos) {
-            return found;
-        }
-    }
-    return npos;
-}
-
 // Reads the word at `base` from pos_ on, up to its end or past it when a string or a comment goes on, or up to a
-// place of the run outside every block, which it returns.
-std::size_t BlockPass::passWord(std::size_t base, std::size_t wordEnd, const BraceMarks& marks) {
+// place of the run outside every block, which it returns. Made part of advance(): a call for every 64 characters
+// cost about a tenth of the pass.
+[[gnu::always_inline]] inline std::size_t BlockPass::passWord(std::size_t base, std::size_t wordEnd,
+                                                              const BraceMarks& marks) {
     const std::uint64_t open = marks.open;
     const std::uint64_t close = marks.close;
     std::uint64_t events = (open | close | marks.hiding) & from(base, pos_);
@@ -104,6 +84,28 @@ std::size_t BlockPass::passWord(std::size_t base, std::size_t wordEnd, const Bra
     }
     depth_ = depth;
     pos_ = wordEnd;
+    return npos;
+}
+
+// Reads on to the first place of the run outside every block, and returns it, or npos at the end of the text.
+// A place that a string or a comment outside every block covers counts as well: the reading decides there.
+std::size_t BlockPass::advance() {
+    const std::size_t n = t_.size();
+    while (pos_ < n) {
+        const std::size_t base = pos_ - pos_ % StopIndex::width;
+        const BraceMarks& marks = marksAt(base);
+        const std::size_t wordEnd = std::min(base + StopIndex::width, n);
+        if (pos_ == base && marks.hiding == 0 && depth_ > marks.closes) {
+            // A whole word of plain characters and braces that cannot close every block: only the count matters.
+            depth_ = depth_ + marks.opens - marks.closes;
+            pos_ = wordEnd;
+            continue;
+        }
+        const std::size_t found = passWord(base, wordEnd, marks);
+        if (found != npos) {
+            return found;
+        }
+    }
     return npos;
 }
 
