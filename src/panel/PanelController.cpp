@@ -274,12 +274,15 @@ void PanelController::showValueInfo(const QString& caption, bool isMeaning) {
 
 // The value box's text, with the unit when the unit box is shown and the value is a number without a unit of its
 // own (other than zero, for a length), then the collapse when it is on. The unit goes right after the number, even
-// the " %" of a value written so before ("16 %", which browsers drop).
+// after a blank typed after it ("16 ") and the " %" of a value written so before ("16 %"): browsers drop both.
 void PanelController::commit() {
     const QString value = controls_.value.text();
-    const QString unit =
-        controls_.unit.isShown() && valueTakesUnit(value) ? trimmedBlanks(controls_.unit.text()) : QString();
-    writeDeclaration(value + unit, collapseOn_ && collapseOn_(), true);
+    const bool withUnit = controls_.unit.isShown() && valueTakesUnit(value);
+    const bool collapse = collapseOn_ && collapseOn_();
+    if (withUnit)
+        writeDeclaration(trimmedBlanks(value) + trimmedBlanks(controls_.unit.text()), collapse, true);
+    else
+        writeDeclaration(value, collapse, true);
 }
 
 bool PanelController::valueTakesUnit(QStringView value) const {

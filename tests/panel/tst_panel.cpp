@@ -298,6 +298,8 @@ void PanelTest::unitRule_data() {
     QTest::newRow("two lengths") << QStringLiteral("margin") << QStringLiteral("10px auto")
                                  << QStringLiteral("10px auto");
     QTest::newRow("two numbers") << QStringLiteral("margin") << QStringLiteral("10 20") << QStringLiteral("10 20px");
+    QTest::newRow("a blank typed after the number")
+        << QStringLiteral("margin") << QStringLiteral("16 ") << QStringLiteral("16px");
     QTest::newRow("zoom has no unit box") << QStringLiteral("zoom") << QStringLiteral("2") << QStringLiteral("2");
     // Zero without a unit is a length only: "transition-duration: 0" and "rotate: 0" are dropped.
     QTest::newRow("zero seconds") << QStringLiteral("transition-duration") << QStringLiteral("0")
