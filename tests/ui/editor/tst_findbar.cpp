@@ -165,7 +165,8 @@ void FindBarTest::matchesInAVeryLongLineAreFoundNotMarked() {
     bar_->findNext();
     bar_->findNext();
     QCOMPARE(editor_->textCursor().selectionStart(), 7 + 3);
-    QCOMPARE(bar_->statusText(), QStringLiteral("2 / 2001 件"));
+    // Each find counts again, in slices of the event loop when the machine is slow.
+    QTRY_COMPARE(bar_->statusText(), QStringLiteral("2 / 2001 件"));
 }
 
 void FindBarTest::countSaysWhichMatch() {
