@@ -436,7 +436,7 @@ std::size_t closingQuoteSse2(std::u16string_view text, std::size_t j, char16_t q
 
 std::size_t closingQuote(std::u16string_view text, std::size_t at, bool vectorised) {
 #if defined(__SSE2__)
-    if (vectorised) {
+    if (vectorised && !(at + 1 < text.size() && text[at + 1] == text[at])) { // an empty string needs no vector
         return closingQuoteSse2(text, at + 1, text[at]);
     }
 #endif

@@ -348,6 +348,7 @@ void TestCssScanner::vectorisedStopsMatchPlainOnes() {
 void TestCssScanner::stringEnds_data() {
     QTest::addColumn<QString>("text");
     QTest::addColumn<int>("close"); // -1: no closing quote on the line
+    QTest::newRow("empty") << "\"\"\"\"\"\"\"\"\"\"" << 1;
     QTest::newRow("short") << "\"ab\" x" << 3;
     QTest::newRow("single quotes around a double one") << "'a\"b' x" << 4;
     QTest::newRow("long") << "\"Helvetica Neue, Arial, Liberation Sans\";" << 39;
