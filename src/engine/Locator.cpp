@@ -84,8 +84,11 @@ public:
         memberEnd_ = token.end;
     }
 
-    void endMember() {
+    // At a "," (`atComma`) or at the "{" that ends the list.
+    void endMember(bool atComma) {
         if (memberBegin_ == npos) {
+            // An empty member, before a "," or after the last one: a browser drops a rule whose list has one.
+            emptyMember_ = emptyMember_ || atComma || members_ > 0;
             return;
         }
         const View member = t_.substr(memberBegin_, memberEnd_ - memberBegin_);
@@ -100,7 +103,9 @@ public:
         memberBegin_ = npos;
     }
 
-    bool matches() const { return wanted_.size() == 1 ? matchedAt_ != npos : allMatch_ && members_ == wanted_.size(); }
+    bool matches() const {
+        return !emptyMember_ && (wanted_.size() == 1 ? matchedAt_ != npos : allMatch_ && members_ == wanted_.size());
+    }
     bool sole() const { return members_ == 1 || wanted_.size() > 1; }
     std::size_t member() const { return wanted_.size() == 1 ? matchedAt_ : listBegin_; }
     bool started() const { return listBegin_ != npos; }
@@ -113,6 +118,7 @@ public:
         members_ = 0;
         matchedAt_ = npos;
         allMatch_ = true;
+        emptyMember_ = false;
     }
 
 private:
@@ -125,6 +131,7 @@ private:
     std::size_t members_ = 0;
     std::size_t matchedAt_ = npos;
     bool allMatch_ = true;
+    bool emptyMember_ = false;
 };
 
 // Reads the block whose "{" the scanner has just yielded: the property's declarations and what an insertion
@@ -383,10 +390,10 @@ std::optional<Location> readItems(View t, const std::vector<std::u16string>& wan
             list.piece(token);
             break;
         case css::TokenKind::Comma:
-            list.endMember();
+            list.endMember(true);
             break;
         case css::TokenKind::BlockOpen: {
-            list.endMember();
+            list.endMember(false);
             if (!atRule && scanner.openedRule() && list.matches()) {
                 SheetBlock block = matchedBlock(t, property, list, boundary, token.begin, scanner);
                 nextItem(block.close == npos ? t.size() : block.close + 1);

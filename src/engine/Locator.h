@@ -3,10 +3,10 @@
 //
 // A selector's blocks are the top-level rule blocks (not inside @media or any other block) whose selector list
 // holds the selector as a whole member, compared in their selector form. A list of several members given as the
-// selector belongs only to blocks with exactly that list. A block is *sole* when its list is the selector alone.
-// Of the property's declarations in those blocks (those of the block itself, not of nested blocks; names
-// compared without regard to ASCII case, but for custom properties), the one that applies is the last one, where one
-// marked "!important" beats every one without it.
+// selector belongs only to blocks with exactly that list, and a list with an empty member to none (a browser
+// drops its rule). A block is *sole* when its list is the selector alone. Of the property's declarations in those
+// blocks (those of the block itself, not of nested blocks; names compared without regard to ASCII case, but for custom
+// properties), the one that applies is the last one, where one marked "!important" beats every one without it.
 #pragma once
 
 #include "engine/CssScanner.h"

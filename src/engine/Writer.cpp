@@ -410,15 +410,25 @@ void insertDeclaration(Changes& changes, View t, const Location& location, const
 }
 
 // Whether a block appended for `selector` would be read as a rule of that selector: its text holds no brace,
-// ";", at-rule or comment, and its brackets and quotes close.
+// ";", at-rule or comment, no member of its list is empty, and its brackets and quotes close.
 bool canStandAsRule(View selector) {
     css::CssScanner scanner(selector);
     css::Token token{};
+    bool memberHeld = false; // the member under way holds something: no empty member before a "," or at the end
     while (scanner.next(token)) {
-        if (token.kind != css::TokenKind::Prelude && token.kind != css::TokenKind::Comma &&
-            token.kind != css::TokenKind::String) {
+        if (token.kind == css::TokenKind::Comma) {
+            if (!memberHeld) {
+                return false;
+            }
+            memberHeld = false;
+        } else if (token.kind == css::TokenKind::Prelude || token.kind == css::TokenKind::String) {
+            memberHeld = true;
+        } else {
             return false;
         }
+    }
+    if (!memberHeld) {
+        return false;
     }
     std::vector<char16_t> closers;
     char16_t quote = 0;

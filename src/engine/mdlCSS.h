@@ -8,7 +8,8 @@
 // whose selector list holds the selector as a whole member. Members compare with runs of blanks and line breaks
 // as one space and no space around ">", "+" and "~"; element names compare without regard to ASCII case, class
 // names, ids, attribute values and strings exactly (SelectorForm.h). A selector that is a list of several members
-// belongs only to blocks with exactly that list. A block is *sole* when its list is the selector alone.
+// belongs only to blocks with exactly that list. A block is *sole* when its list is the selector alone. A list
+// with an empty member ("h1, {", ", h1 {") belongs to no selector, since a browser drops such a rule.
 // Property names compare without regard to ASCII case, except custom properties ("--name"), which keep their case.
 //
 // The declaration that applies: of the property's declarations in those blocks (not in nested blocks), the last
@@ -59,8 +60,8 @@ Pos FindProperty(const std::u16string& text, std::u16string& selector, const std
 // where another declaration would apply without the mark (an earlier "!important" one, or any later one).
 // The empty value removes the property's declarations from the selector's sole blocks (never from a group),
 // with their lines when nothing else stands on them, and a sole block left with nothing but blanks goes.
-// A selector that the new block could not hold as a rule (a brace, ";", an open bracket or quote) changes
-// nothing, and neither does an empty selector or property.
+// A selector that the new block could not hold as a rule (a brace, ";", an open bracket or quote, an empty
+// member of a list) changes nothing, and neither does an empty selector or property.
 std::u16string SetStyle(std::u16string& text, std::u16string& selector, const std::u16string& property,
                         const std::u16string& value);
 

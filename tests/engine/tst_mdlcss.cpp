@@ -421,6 +421,11 @@ static void addDuplicateRows() {
         "@media·print·{¶··a·{·color:·blue;·}¶}¶a·{¶··color·:·green;¶}¶");
     row("selector list with an open bracket", "", ":is(a", "color", "red", "");
     row("selector with a brace", "", "a{b", "color", "red", "");
+    row("a list with an empty member is no rule", "h1,·{¶··color:·red;¶}¶", "h1", "color", "blue",
+        "h1,·{¶··color:·red;¶}¶h1·{¶··color·:·blue;¶}¶");
+    row("selector list ending with a comma", "", "h1,", "color", "red", "");
+    row("selector list beginning with a comma", "", ",·h1", "color", "red", "");
+    row("selector list with two commas in a row", "", "h1,,h2", "color", "red", "");
     row("after a dangling selector list", "h1,·h2", "p", "color", "red", "h1,·h2¶{}¶p·{¶··color·:·red;¶}¶");
 }
 
@@ -498,6 +503,11 @@ void TestMdlCss::getStyleValue_data() {
     row("framework: a class keeps its case", framework, ".H1", "font-size", "");
     row("one-line rule", "UL·{·color·:·red;·}¶", "UL", "color", "red");
     row("minified", "a{color:red;margin:0}b{color:blue}", "b", "color", "blue");
+    row("a trailing comma drops the rule", "h1,·{·color:·red·}¶", "h1", "color", "");
+    row("a leading comma drops the rule", ",·h1·{·color:·red·}¶", "h1", "color", "");
+    row("two commas in a row drop the rule", "h1,,h2{color:red}", "h2", "color", "");
+    row("a comment for a member drops the rule", "h1,/*·x·*/{color:red}", "h1", "color", "");
+    row("the rule after a dropped one", "h1,{color:red}h1{color:blue}", "h1", "color", "blue");
     row("the last one", "a·{¶··color:·red;¶··color:·blue;¶}¶", "a", "color", "blue");
     row("important as it stands", "a·{·color:·red·!important;·color:·blue·}¶", "a", "color", "red·!important");
     row("important over blocks", "a·{·color:·red·!important·}¶a·{·color:·blue·}¶", "a", "color", "red·!important");
