@@ -295,6 +295,7 @@ void CssScanner::comma(std::size_t at) {
     if (mode_ != ScanMode::Name && mode_ != ScanMode::Value && !enclosed(at)) {
         flushRun(at);
         push(TokenKind::Comma, at, at + 1);
+        itemClean_ = false; // a list of nothing but commas is a list under way all the same
         boundary_ = at + 1;
         i_ = at + 1;
     } else {

@@ -330,14 +330,23 @@ std::u16string engineCommentCloser(const Location& location, const OpenTail& tai
     return location.end.comment && !tail.inComment() ? u"*/" : u"";
 }
 
-// What closes, at the end of the text, what is open there inside the top-level block left open: what the
-// browser has open in the innermost block, and the blocks nested in the top-level one.
-std::u16string closersWithinBlock(const Location& location, const OpenTail& tail) {
-    std::u16string closing = engineCommentCloser(location, tail) + tail.closing();
-    if (location.openBlocks > 1) {
-        closing.append(location.openBlocks - 1, u'}');
+// How the text ends once `sameLine` closes what is open on its last line. Closed there, a string or a comment
+// that the engine's reading took for ordinary characters (it closed on no line) becomes one, and a "{" the engine
+// counted inside it no longer opens a block, as it never did for a browser.
+struct EndOnceClosed {
+    std::size_t openBlocks;
+    css::LineState state;
+};
+
+EndOnceClosed endOnceClosed(View t, const Location& location, std::u16string_view sameLine) {
+    if (sameLine.empty()) {
+        return {location.openBlocks, location.end};
     }
-    return closing;
+    std::u16string closed(t);
+    closed += sameLine;
+    css::CssScanner scanner(closed);
+    scanner.passTo(closed.size());
+    return {scanner.depth(), scanner.state()};
 }
 
 // A declaration added to the top-level block left open at the end of the text: below the line of its "{" where
@@ -348,9 +357,14 @@ void insertAtOpenEnd(Changes& changes, View t, const Location& location, const S
         changes.insert(block.lineBelow, std::move(line));
         return;
     }
+    // What closes, at the end, what the browser has open in the innermost block, then the blocks nested in this one.
     const OpenTail tail(t, block.open + 1, block.openValueEnd);
-    std::u16string closing = closersWithinBlock(location, tail);
-    const bool ownItemLast = location.openBlocks <= 1;
+    std::u16string closing = engineCommentCloser(location, tail) + tail.closing();
+    const std::size_t open = endOnceClosed(t, location, tail.endsInEscape() ? u"" : closing).openBlocks;
+    if (open > 1) {
+        closing.append(open - 1, u'}');
+    }
+    const bool ownItemLast = open <= 1;
     const bool endsAfterValue = block.openValueEnd != npos && tail.clearAtProbe();
     if (!ownItemLast || (closing.empty() && endsAfterValue == tail.itemUnderWay())) {
         if (block.openValueEnd != npos) {
@@ -492,14 +506,15 @@ Closers closers(View t, const Location& location) {
     Closers closing;
     closing.onNewLine = engineCommentCloser(location, tail);
     (tail.inString() && !tail.endsInEscape() ? closing.atEnd : closing.onNewLine) += tail.closing();
-    if (location.openBlocks == 0 && location.end.itemStarted) {
-        if (location.end.mode == css::ScanMode::Prelude) {
+    const EndOnceClosed end = endOnceClosed(t, location, closing.atEnd);
+    if (end.openBlocks == 0 && end.state.itemStarted) {
+        if (end.state.mode == css::ScanMode::Prelude) {
             closing.onNewLine += u"{}"; // a selector list with no block yet would take the new block as its own
-        } else if (location.end.mode == css::ScanMode::AtPrelude || location.end.mode == css::ScanMode::GroupPrelude) {
+        } else if (end.state.mode == css::ScanMode::AtPrelude || end.state.mode == css::ScanMode::GroupPrelude) {
             closing.onNewLine += u';';
         }
     }
-    closing.onNewLine.append(location.openBlocks, u'}');
+    closing.onNewLine.append(end.openBlocks, u'}');
     return closing;
 }
 

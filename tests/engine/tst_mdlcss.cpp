@@ -427,6 +427,9 @@ static void addDuplicateRows() {
     row("selector list beginning with a comma", "", ",·h1", "color", "red", "");
     row("selector list with two commas in a row", "", "h1,,h2", "color", "red", "");
     row("after a dangling selector list", "h1,·h2", "p", "color", "red", "h1,·h2¶{}¶p·{¶··color·:·red;¶}¶");
+    row("after a dangling comma", ",", "p", "color", "red", ",¶{}¶p·{¶··color·:·red;¶}¶");
+    row("after a selector whose string left open holds a brace", "a[title=\"x{", "p", "color", "red",
+        "a[title=\"x{\"]¶{}¶p·{¶··color·:·red;¶}¶");
 }
 
 void TestMdlCss::setStyle_data() {
@@ -616,6 +619,9 @@ void TestMdlCss::closesWhatTheTextLeavesOpen_data() {
     open("string cut by a line break holds the semicolon", ".target·{·content:·\"abc;¶",
          ".target·{·content:·\"abc;¶;¶··margin·:·0;¶");
     open("comment in a value", ".target·{·color:·red·/*·note", ".target·{·color:·red·/*·note*/;¶··margin·:·0;¶");
+    open("a brace in a string left open", ".target·{·content:·\"a{", ".target·{·content:·\"a{\";¶··margin·:·0;¶");
+    open("a brace in a comment left open in a value", ".target·{·color:·red·/*·{",
+         ".target·{·color:·red·/*·{*/;¶··margin·:·0;¶");
     open("function in a nested block", ".target·{·&:hover·{·width:·calc(1px",
          ".target·{·&:hover·{·width:·calc(1px)}¶··margin·:·0;¶");
     open("closed function keeps its semicolon after the value", ".target·{·width:·calc(1px)·/*·x·*/",
