@@ -88,7 +88,7 @@ void RecoveryEndToEndTest::aSignalKeepsTheUnsavedText() {
     x_->xdotool({QStringLiteral("click"), QStringLiteral("1")}, env);
     x_->xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("qrvlkept")},
                 env);
-    QTest::qWait(300);
+    QTest::qWait(1000); // for the keys to reach the text box, also on a loaded machine
 
     QCOMPARE(::kill(static_cast<pid_t>(program_.processId()), signal), 0);
     QVERIFY2(program_.waitForFinished(10000), "quorvel2 did not end on the signal");
