@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <clocale>
+#include <cstdlib>
 #include <system_error>
 
 #include <sched.h>
@@ -36,9 +37,17 @@ void loadFontconfig(int parentCore) {
     freelocale(classic);
 }
 
+// Qt takes the desktop's start-up notice out of the environment while QApplication is made, and fontconfig reads
+// the environment as it loads: no thread may read the environment while another changes it.
+bool environmentChangesAtStart() {
+    return std::getenv("DESKTOP_STARTUP_ID") != nullptr || std::getenv("XDG_ACTIVATION_TOKEN") != nullptr;
+}
+
 } // namespace
 
 FontconfigPreload::FontconfigPreload() {
+    if (environmentChangesAtStart())
+        return; // Qt loads fontconfig itself when the first text needs it
     try {
         thread_ = std::thread(loadFontconfig, sched_getcpu());
     } catch (const std::system_error&) {

@@ -55,7 +55,8 @@ int main(int argc, char* argv[]) {
     // The web engine refuses to start as root with its sandbox on; ordinary users keep the sandbox.
     if (geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    quorvel::ui::FontconfigPreload fonts; // after the last change to the environment, which it reads
+    // After the last change the program makes to the environment, which it reads.
+    quorvel::ui::FontconfigPreload fonts;
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Quorvel2"));

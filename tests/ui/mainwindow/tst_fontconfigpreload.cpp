@@ -23,6 +23,8 @@ private slots:
     void leavesTheWindowThreadAsItWas();
     void endsWithoutWaitWhenDropped();
     void fontsAskedForAfterwardsAreTheStandIns();
+    void anAnnouncedStartLeavesTheReadingToQt_data();
+    void anAnnouncedStartLeavesTheReadingToQt();
 };
 
 void FontconfigPreloadTest::init() {
@@ -30,7 +32,8 @@ void FontconfigPreloadTest::init() {
 }
 
 // The reading thread keeps itself off its parent's core; the window's thread must keep every core it had, and the
-// process's locale (which QApplication sets meanwhile) must not be changed by the reading's own locale.
+// process's locale (which QApplication sets while the reading runs, at a real start) must not be changed by the
+// reading's own locale.
 void FontconfigPreloadTest::leavesTheWindowThreadAsItWas() {
     cpu_set_t before;
     CPU_ZERO(&before);
@@ -63,6 +66,27 @@ void FontconfigPreloadTest::fontsAskedForAfterwardsAreTheStandIns() {
     QCOMPARE(QFontInfo(quorvel::ui::gothicFont(15)).family(), QStringLiteral("IPAGothic"));
     QCOMPARE(QFontInfo(quorvel::ui::uiGothicFont(15, true)).family(), QStringLiteral("IPAPGothic"));
     QCOMPARE(QFontInfo(quorvel::ui::serifFont(13)).family(), QStringLiteral("DejaVu Serif"));
+}
+
+void FontconfigPreloadTest::anAnnouncedStartLeavesTheReadingToQt_data() {
+    QTest::addColumn<QByteArray>("variable");
+    QTest::newRow("X11 start-up notice") << QByteArray("DESKTOP_STARTUP_ID");
+    QTest::newRow("Wayland activation token") << QByteArray("XDG_ACTIVATION_TOKEN");
+}
+
+// Qt takes these out of the environment while QApplication is made: no thread may read it then.
+void FontconfigPreloadTest::anAnnouncedStartLeavesTheReadingToQt() {
+    QFETCH(QByteArray, variable);
+    if (qEnvironmentVariableIsSet("DESKTOP_STARTUP_ID") || qEnvironmentVariableIsSet("XDG_ACTIVATION_TOKEN"))
+        QSKIP("this test was itself started with a start-up notice");
+    {
+        const FontconfigPreload unannounced;
+        QVERIFY(unannounced.started());
+    }
+    qputenv(variable.constData(), "quorvel-test");
+    const FontconfigPreload announced;
+    qunsetenv(variable.constData());
+    QVERIFY(!announced.started());
 }
 
 QTEST_MAIN(FontconfigPreloadTest)
