@@ -3,6 +3,7 @@
 #include <QSocketNotifier>
 
 #include <array>
+#include <cerrno>
 #include <csignal>
 
 #include <sys/socket.h>
@@ -16,8 +17,10 @@ namespace {
 std::array<int, 2> wakeUp{-1, -1};
 
 void onSignal(int /*signal*/) {
+    const int interrupted = errno; // of the code the signal came in the middle of
     const char byte = 1;
     (void)!::write(wakeUp[0], &byte, 1);
+    errno = interrupted;
 }
 
 bool ignoredFromStart(int signal) {
