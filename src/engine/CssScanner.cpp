@@ -52,7 +52,7 @@ LineState LineState::unpack(int packed) {
 }
 
 CssScanner::CssScanner(std::u16string_view text, LineState state, bool vectorised)
-    : t_(text), index_(text, vectorised), mode_(state.mode), ruleLists_(state.ruleLists),
+    : t_(text), index_(text, vectorised), vectorised_(vectorised), mode_(state.mode), ruleLists_(state.ruleLists),
       declarationBlocks_(state.declarationBlocks), comment_(state.comment), itemClean_(!state.itemStarted) {
     // A mode that cannot stand at this depth (a packed state from elsewhere) is read as the depth says.
     const bool inDeclarations = declarationBlocks_ > 0;
@@ -117,7 +117,7 @@ std::size_t CssScanner::skipBlock() {
         if (c == u'\\') {
             i_ = s + 1 < n && !isLineBreak(t_[s + 1]) ? s + 2 : s + 1;
         } else if (c == u'"' || c == u'\'') {
-            const std::size_t close = closingQuote(t_, s, index_.vectorised());
+            const std::size_t close = closingQuote(t_, s, vectorised_);
             i_ = close == npos ? s + 1 : close + 1;
         } else if (c == u'/') {
             if (s + 1 < n && t_[s + 1] == u'*') {
@@ -445,7 +445,7 @@ std::size_t closingQuote(std::u16string_view text, std::size_t at, bool vectoris
 }
 
 void CssScanner::quote(std::size_t at) {
-    const std::size_t close = closingQuote(t_, at, index_.vectorised());
+    const std::size_t close = closingQuote(t_, at, vectorised_);
     if (close == npos) {
         ordinary(at); // no closing quote on this line: the quote is an ordinary character
         return;

@@ -134,6 +134,7 @@ private:
 
     std::u16string_view t_;
     StopIndex index_;
+    bool vectorised_; // as asked: the string ends' search needs less of the processor than the stop index
     std::size_t i_ = 0;
     bool emit_ = true;
     Token queue_[3]{};
