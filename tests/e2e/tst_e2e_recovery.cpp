@@ -88,7 +88,10 @@ void RecoveryEndToEndTest::aSignalKeepsTheUnsavedText() {
     x_->xdotool({QStringLiteral("click"), QStringLiteral("1")}, env);
     x_->xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), QStringLiteral("qrvlkept")},
                 env);
-    QTest::qWait(1000); // for the keys to reach the text box, also on a loaded machine
+    // The guide's window opens once the program has read every key typed before F1, in the order typed.
+    x_->xdotool({QStringLiteral("key"), QStringLiteral("F1")}, env);
+    QVERIFY2(!x_->waitForWindow(QStringLiteral("^Quorvel 2 の説明$"), program_, env, startTimeoutMs).isEmpty(),
+             "the guide did not open");
 
     QCOMPARE(::kill(static_cast<pid_t>(program_.processId()), signal), 0);
     QVERIFY2(program_.waitForFinished(10000), "quorvel2 did not end on the signal");
