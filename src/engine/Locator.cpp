@@ -204,20 +204,31 @@ void trimSpaces(std::u16string& selector) {
     selector.erase(0, first);
 }
 
-bool isImportant(View value) {
+std::size_t importantMarkAt(View value) {
     std::size_t end = value.size();
     while (end > 0 && (isBlank(value[end - 1]) || isLineBreak(value[end - 1]))) {
         --end;
     }
     constexpr View word = u"important";
     if (end < word.size() + 1 || !sameName(value.substr(end - word.size(), word.size()), word)) {
-        return false;
+        return value.size();
     }
     std::size_t k = end - word.size();
     while (k > 0 && (isBlank(value[k - 1]) || isLineBreak(value[k - 1]))) {
         --k;
     }
-    return k > 0 && value[k - 1] == u'!';
+    if (k == 0 || value[k - 1] != u'!') {
+        return value.size();
+    }
+    --k;
+    while (k > 0 && (isBlank(value[k - 1]) || isLineBreak(value[k - 1]))) {
+        --k;
+    }
+    return k;
+}
+
+bool isImportant(View value) {
+    return importantMarkAt(value) != value.size();
 }
 
 std::size_t applyingAmong(View text, const std::vector<css::Declaration>& declarations) {

@@ -79,7 +79,11 @@ void trimSpaces(std::u16string& selector);
 // Of `declarations`, the index of the one that applies, or npos when there is none.
 std::size_t applyingAmong(std::u16string_view text, const std::vector<css::Declaration>& declarations);
 
-// Whether a declaration's value ends with "!important" (spaces allowed after the "!", case ignored).
+// Where the "!important" that ends a declaration's value begins, with the blanks and line breaks before it (blanks
+// and line breaks allowed after the "!" and at the end, case ignored); the value's size when it has none.
+std::size_t importantMarkAt(std::u16string_view value);
+
+// Whether a declaration's value ends with "!important".
 bool isImportant(std::u16string_view value);
 
 } // namespace mdlCSS

@@ -6,9 +6,9 @@
 #include "platform/TextConversion.h"
 
 #include "catalog/Catalog.h"
+#include "engine/Locator.h"
 #include "engine/mdlCSS.h"
 
-#include <QRegularExpression>
 #include <QScopedValueRollback>
 
 #include <array>
@@ -55,14 +55,6 @@ QString trimmedBlanks(const QString& text) {
     while (last > first && (text[last - 1] == u' ' || text[last - 1] == u'\t'))
         --last;
     return text.mid(first, last - first);
-}
-
-// Where the "!important" at the end of `value` begins, with the blanks before it ("red !important", "red ! IMPORTANT");
-// the size of `value` when it has none.
-qsizetype importantMarkAt(const QString& value) {
-    static const QRegularExpression mark(u"\\s*!\\s*important\\s*$"_s, QRegularExpression::CaseInsensitiveOption);
-    const QRegularExpressionMatch match = mark.match(value);
-    return match.hasMatch() ? match.capturedStart() : value.size();
 }
 
 } // namespace
@@ -390,7 +382,8 @@ void PanelController::splitUnit(QString& value) {
 void PanelController::colorClicked() {
     showPendingValue();
     const QString value = controls_.value.text();
-    const qsizetype mark = importantMarkAt(value);
+    // Where the engine reads the mark, with the blanks before it ("red !important", "red ! IMPORTANT").
+    const auto mark = static_cast<qsizetype>(mdlCSS::importantMarkAt(u16View(value)));
     if (!dialog_.showColor(parseColorValue(QStringView(value).first(mark).trimmed())))
         return; // cancelled: nothing changes
     controls_.value.setText(colorValueText(dialog_.color()) + value.mid(mark));

@@ -1,4 +1,5 @@
 #include "ConnectionWarnings.h"
+#include "engine/Locator.h"
 #include "engine/SelectorForm.h"
 #include "engine/mdlCSS.h"
 
@@ -115,6 +116,8 @@ private slots:
     void closesWhatTheTextLeavesOpen();
     void selectorForm_data();
     void selectorForm();
+    void importantMarkAt_data();
+    void importantMarkAt();
     void findValueSource_data();
     void findValueSource();
     void survivesPathologicalTexts_data();
@@ -832,6 +835,28 @@ void TestMdlCss::colorToHex() {
     std::uint32_t argument = color;
     QCOMPARE(QString::fromStdU16String(mdlCSS::ColorToHex(argument)), hex);
     QCOMPARE(argument, left);
+}
+
+void TestMdlCss::importantMarkAt_data() {
+    QTest::addColumn<QString>("value");
+    QTest::addColumn<int>("mark"); // -1: none
+    QTest::newRow("after a blank") << "red·!important" << 3;
+    QTest::newRow("right after the value") << "red!important" << 3;
+    QTest::newRow("blanks inside and after, upper case") << "red·!·IMPORTANT··" << 3;
+    QTest::newRow("over a line break") << "red¶!important" << 3;
+    QTest::newRow("the mark alone") << "!important" << 0;
+    QTest::newRow("no mark") << "red" << -1;
+    QTest::newRow("the word without the !") << "red·important" << -1;
+    QTest::newRow("the mark not at the end") << "red·!important·x" << -1;
+}
+
+void TestMdlCss::importantMarkAt() {
+    QFETCH(QString, value);
+    QFETCH(int, mark);
+    const std::u16string v = fx(value.toUtf8().constData());
+    const std::size_t at = mdlCSS::importantMarkAt(v);
+    QCOMPARE(at, mark < 0 ? v.size() : static_cast<std::size_t>(mark));
+    QCOMPARE(mdlCSS::isImportant(v), mark >= 0);
 }
 
 QTEST_APPLESS_MAIN(TestMdlCss)
