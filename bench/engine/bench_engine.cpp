@@ -164,32 +164,29 @@ const std::u16string& otherSheet(std::size_t size) {
     return text;
 }
 
-void BM_SetStyleReplaceCold(benchmark::State& state) {
+// `call` on the two sheets in turn, each time on a copy of the caller's, as every benchmark here times it.
+template <typename Call> void onSheetsInTurn(benchmark::State& state, Call call) {
     const std::size_t size = static_cast<std::size_t>(state.range(0));
     const std::u16string* bases[] = {&sheet(size), &otherSheet(size)};
     std::size_t turn = 0;
     for (auto _ : state) {
         std::u16string text = *bases[turn++ % 2];
         std::u16string s = u".target";
-        std::u16string result = mdlCSS::SetStyle(text, s, u"color", u"blue");
+        const std::u16string result = call(text, s);
         benchmark::DoNotOptimize(result.data());
         benchmark::ClobberMemory();
     }
     state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sheet(size).size()));
 }
 
+void BM_SetStyleReplaceCold(benchmark::State& state) {
+    onSheetsInTurn(
+        state, [](std::u16string& text, std::u16string& s) { return mdlCSS::SetStyle(text, s, u"color", u"blue"); });
+}
+
 void BM_GetStyleValueCold(benchmark::State& state) {
-    const std::size_t size = static_cast<std::size_t>(state.range(0));
-    const std::u16string* bases[] = {&sheet(size), &otherSheet(size)};
-    std::size_t turn = 0;
-    for (auto _ : state) {
-        std::u16string text = *bases[turn++ % 2];
-        std::u16string s = u".target";
-        std::u16string value = mdlCSS::GetStyleValue(text, s, u"color");
-        benchmark::DoNotOptimize(value.data());
-        benchmark::ClobberMemory();
-    }
-    state.SetItemsProcessed(state.iterations() * static_cast<std::int64_t>(sheet(size).size()));
+    onSheetsInTurn(state,
+                   [](std::u16string& text, std::u16string& s) { return mdlCSS::GetStyleValue(text, s, u"color"); });
 }
 
 // Texts that no sheet should be, each of 100,000 pieces, and a selector of a million characters: a read and a
